@@ -1,0 +1,212 @@
+#include "engine/PluginProcessor.h"
+
+#include <cmath>
+
+DorvenAudioProcessor::DorvenAudioProcessor()
+    : juce::AudioProcessor(BusesProperties()
+                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)
+                               .withInput("Sidechain", juce::AudioChannelSet::stereo(), false)),
+      apvts(*this, nullptr, "PARAMETERS", dorven::createParameterLayout())
+{
+    for (int band = 0; band < dorven::numBands; ++band)
+        bandParameters[(size_t) band] = dorven::BandParameters(apvts, band);
+
+    rawBypass = apvts.getRawParameterValue("bypass");
+    rawInputGain = apvts.getRawParameterValue("inputGain");
+    rawOutputGain = apvts.getRawParameterValue("outputGain");
+    rawAutoGain = apvts.getRawParameterValue("autoGain");
+    rawInvert = apvts.getRawParameterValue("invert");
+    rawGainScale = apvts.getRawParameterValue("gainScale");
+    rawAnalog = apvts.getRawParameterValue("analog");
+    rawGainQ = apvts.getRawParameterValue("gainQ");
+    rawMode = apvts.getRawParameterValue("mode");
+    rawLpres = apvts.getRawParameterValue("lpres");
+    rawCharacter = apvts.getRawParameterValue("character");
+
+    for (const auto& id : structuralParameterIds())
+        if (apvts.getParameter(id) != nullptr)
+            apvts.addParameterListener(id, this);
+
+    bypassParameter = apvts.getParameter("bypass");
+
+    if (wrapperType == juce::AudioProcessor::wrapperType_Standalone && filePlayer == nullptr)
+        createFilePlayers();
+
+    uiState.setProperty("analyzerMode", 3, nullptr);
+    uiState.setProperty("analyzerRes", 1, nullptr);
+    uiState.setProperty("analyzerSpeed", 1, nullptr);
+    uiState.setProperty("analyzerHold", false, nullptr);
+    uiState.setProperty("analyzerTilt", true, nullptr);
+    uiState.setProperty("displayRange", 2, nullptr);
+    uiState.setProperty("analyzerRange", 1, nullptr);
+    uiState.setProperty("analyzerFreeze", false, nullptr);
+    uiState.setProperty("analyzerSC", false, nullptr);
+}
+
+DorvenAudioProcessor::~DorvenAudioProcessor()
+{
+    for (const auto& id : structuralParameterIds())
+        if (apvts.getParameter(id) != nullptr)
+            apvts.removeParameterListener(id, this);
+    cancelPendingUpdate();
+
+    referencePlayer.reset();
+    filePlayer.reset();
+}
+
+void DorvenAudioProcessor::createFilePlayers()
+{
+    if (filePlayer != nullptr)
+        return;
+    filePlayer = std::make_unique<dorven::FilePlayer>();
+    referencePlayer = std::make_unique<dorven::FilePlayer>();
+    if (referenceBuffer.getNumChannels() != 2 || referenceBuffer.getNumSamples() != 4096)
+        referenceBuffer.setSize(2, 4096);
+}
+
+juce::StringArray DorvenAudioProcessor::structuralParameterIds()
+{
+    juce::StringArray ids { "mode", "lpres" };
+    for (int band = 0; band < dorven::numBands; ++band)
+        for (const char* suffix : { "used", "type", "dyn", "spec" })
+            ids.add(dorven::bandParameterId(band, suffix));
+    return ids;
+}
+
+void DorvenAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    preparedSampleRate.store(sampleRate, std::memory_order_relaxed);
+    maxBlockSize = juce::jmax(1, maximumExpectedSamplesPerBlock);
+    updateEngineParameters();
+
+    int channels = 1;
+    if (auto* output = getBus(false, 0))
+        channels = juce::jlimit(1, 2, output->getNumberOfChannels());
+
+    // A rate at or below zero never reaches a designer or a divisor.
+    const double usableRate = sampleRate > 0.0 && std::isfinite(sampleRate) ? sampleRate : 48000.0;
+    engine.prepare(usableRate, channels);
+
+    setLatencySamples(computeLatencySamples());
+
+    if (filePlayer != nullptr)
+        filePlayer->prepareToPlay(usableRate, maxBlockSize);
+    if (referencePlayer != nullptr)
+        referencePlayer->prepareToPlay(usableRate, juce::jmin(maxBlockSize, referenceBuffer.getNumSamples()));
+}
+
+void DorvenAudioProcessor::releaseResources()
+{
+    engine.reset();
+    if (filePlayer != nullptr)
+        filePlayer->releaseResources();
+    if (referencePlayer != nullptr)
+        referencePlayer->releaseResources();
+}
+
+dorven::BandSettings DorvenAudioProcessor::getEffectiveBand(int index) const
+{
+    if (index < 0 || index >= dorven::numBands)
+        return {};
+    return dorven::makeEffectiveBand(bandParameters[(size_t) index].read(), rawValue(rawGainScale, 100.0f),
+                                     rawValue(rawGainQ, 0.0f) >= 0.5f, rawValue(rawAnalog, 1.0f) >= 0.5f);
+}
+
+dorven::BandSettings* DorvenAudioProcessor::getBandSnapshot(dorven::BandSettings* destination) const
+{
+    for (int band = 0; band < dorven::numBands; ++band)
+        destination[band] = getEffectiveBand(band);
+    return destination;
+}
+
+void DorvenAudioProcessor::updateEngineParameters()
+{
+    for (int band = 0; band < dorven::numBands; ++band)
+        engine.setBand(band, getEffectiveBand(band));
+
+    dorven::GlobalSettings g;
+    g.inputGainDb = rawValue(rawInputGain, 0.0f);
+    g.outputGainDb = rawValue(rawOutputGain, 0.0f);
+    g.bypass = rawValue(rawBypass, 0.0f) >= 0.5f;
+    g.autoGain = rawValue(rawAutoGain, 0.0f) >= 0.5f;
+    g.invert = rawValue(rawInvert, 0.0f) >= 0.5f;
+    g.levelMatch = levelMatch.load(std::memory_order_relaxed);
+    g.mode = rawChoice(rawMode, 0, 2);
+    g.lpResolution = rawChoice(rawLpres, 1, 2);
+    g.character = rawChoice(rawCharacter, 0, 2);
+    engine.setGlobals(g);
+}
+
+bool DorvenAudioProcessor::anySpectralBandActive() const
+{
+    for (const auto& parameters : bandParameters)
+    {
+        const auto band = parameters.read();
+        if (band.used && band.dynamic && band.spectral && dorven::isGainType(band.type))
+            return true;
+    }
+    return false;
+}
+
+int DorvenAudioProcessor::computeLatencySamples() const
+{
+    return dorven::latencyForMode(rawChoice(rawMode, 0, 2), rawChoice(rawLpres, 1, 2), anySpectralBandActive(),
+                                  preparedSampleRate.load(std::memory_order_relaxed));
+}
+
+void DorvenAudioProcessor::parameterChanged(const juce::String&, float)
+{
+    triggerAsyncUpdate();
+}
+
+void DorvenAudioProcessor::handleAsyncUpdate()
+{
+    setLatencySamples(computeLatencySamples());
+}
+
+void DorvenAudioProcessor::setLevelMatch(bool on)
+{
+    levelMatch.store(on, std::memory_order_relaxed);
+    uiState.setProperty("levelMatch", on, nullptr);
+}
+
+void DorvenAudioProcessor::setReferenceGainDb(float dB)
+{
+    const float gain = std::isnan(dB) ? 0.0f : std::pow(10.0f, juce::jlimit(-24.0f, 24.0f, dB) / 20.0f);
+    referenceGain.exchange(gain);
+}
+
+void DorvenAudioProcessor::updateTrackProperties(const TrackProperties& properties)
+{
+    const juce::SpinLock::ScopedLockType lock(trackLock);
+    trackName = properties.name;
+    trackColour = properties.colour;
+}
+
+bool DorvenAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+    if (layouts.getMainInputChannelSet() != output)
+        return false;
+    if (layouts.inputBuses.size() > 1)
+    {
+        const auto sidechain = layouts.getChannelSet(true, 1);
+        if (! sidechain.isDisabled() && sidechain != juce::AudioChannelSet::mono()
+            && sidechain != juce::AudioChannelSet::stereo())
+            return false;
+    }
+    return true;
+}
+
+juce::AudioProcessorEditor* DorvenAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor(*this);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new DorvenAudioProcessor();
+}

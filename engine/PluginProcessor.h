@@ -1,0 +1,120 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "engine/BandSettings.h"
+#include "engine/EqEngine.h"
+#include "engine/GlobalSettings.h"
+#include "engine/ParameterLayout.h"
+#include "standalone/FilePlayer.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+// The equaliser's audio processor: one per instance.
+class DorvenAudioProcessor : public juce::AudioProcessor,
+                             public juce::AudioProcessorValueTreeState::Listener,
+                             public juce::AsyncUpdater
+{
+public:
+    DorvenAudioProcessor();
+    ~DorvenAudioProcessor() override;
+
+    const juce::String getName() const override { return "DORVEN"; }
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return "Default"; }
+    void changeProgramName(int, const juce::String&) override {}
+
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    void updateTrackProperties(const TrackProperties& properties) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    // Latency listener: any thread; only triggers the asynchronous update.
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    // Message thread: tells the host the latency when it changed.
+    void handleAsyncUpdate() override;
+
+    // Reads every band and the globals into the engine. Audio thread, and prepareToPlay.
+    void updateEngineParameters();
+    // The effective band i (gain scale, gain-Q, analog). Any thread.
+    dorven::BandSettings getEffectiveBand(int index) const;
+    // Writes the 24 effective bands into destination. Any thread.
+    dorven::BandSettings* getBandSnapshot(dorven::BandSettings* destination) const;
+    // Latency in samples for the current mode, resolution and spectral bands. Any thread.
+    int computeLatencySamples() const;
+    // A used, dynamic, spectral band of a gain-type shape exists (enabled not looked at).
+    bool anySpectralBandActive() const;
+    // The 98 ids whose change can change the latency.
+    static juce::StringArray structuralParameterIds();
+    // Message thread: sets the level-match flag and stores it in the "UI" tree.
+    void setLevelMatch(bool on);
+    // Message thread: -24..24 dB into referenceGain as a linear factor (0 for NaN).
+    void setReferenceGainDb(float dB);
+    // Creates both stand-alone players when they do not exist yet.
+    void createFilePlayers();
+    double currentSampleRate() const { return preparedSampleRate.load(std::memory_order_relaxed); }
+
+    juce::AudioProcessorValueTreeState apvts;
+    dorven::EqEngine engine;
+
+    juce::ValueTree uiState { "UI" };
+    std::unique_ptr<dorven::FilePlayer> filePlayer;
+    std::unique_ptr<dorven::FilePlayer> referencePlayer;
+    juce::AudioBuffer<float> referenceBuffer;
+    std::atomic<bool> referenceListen { false };
+    std::atomic<float> referenceGain { 1.0f };
+    std::atomic<int> liveInput { 0 };
+    std::atomic<bool> sidechainActive { false };
+    std::atomic<bool> levelMatch { false };
+    bool restoredOnce = false;
+
+private:
+    std::atomic<float>* rawInvert = nullptr;
+    std::atomic<float>* rawGainScale = nullptr;
+    std::atomic<float>* rawAnalog = nullptr;
+    std::atomic<float>* rawGainQ = nullptr;
+    std::atomic<float>* rawMode = nullptr;
+    std::atomic<float>* rawLpres = nullptr;
+    std::atomic<float>* rawCharacter = nullptr;
+    int maxBlockSize = 512;
+    std::array<dorven::BandParameters, dorven::numBands> bandParameters;
+    std::atomic<float>* rawBypass = nullptr;
+    std::atomic<float>* rawInputGain = nullptr;
+    std::atomic<float>* rawOutputGain = nullptr;
+    std::atomic<float>* rawAutoGain = nullptr;
+    juce::AudioProcessorParameter* bypassParameter = nullptr;
+    std::atomic<double> preparedSampleRate { 48000.0 };
+
+    juce::SpinLock trackLock;
+    juce::String trackName;
+    juce::Colour trackColour { 0x00000000 };
+
+    static float rawValue(const std::atomic<float>* raw, float fallback)
+    {
+        return raw != nullptr ? raw->load(std::memory_order_relaxed) : fallback;
+    }
+    static int rawChoice(const std::atomic<float>* raw, int fallback, int maxIndex)
+    {
+        return juce::jlimit(0, maxIndex, juce::roundToInt(rawValue(raw, (float) fallback)));
+    }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DorvenAudioProcessor)
+};

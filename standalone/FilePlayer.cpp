@@ -1,0 +1,130 @@
+#include "standalone/FilePlayer.h"
+
+#include "state/Translations.h"
+
+namespace dorven
+{
+FilePlayer::FilePlayer()
+{
+    formatManager.registerBasicFormats();
+    readerThread.startThread();
+}
+
+FilePlayer::~FilePlayer()
+{
+    transport.setSource(nullptr);
+    readerSource.reset();
+    readerThread.stopThread(2000);
+}
+
+bool FilePlayer::load(const juce::File& file, juce::String* error)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    {
+        if (error != nullptr)
+            *error = i18n::trFormat("File not found: {file}", { { "file", file.getFullPathName() } });
+        return false;
+    }
+
+    std::unique_ptr<juce::AudioFormatReader> reader(formatManager.createReaderFor(file));
+    if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels < 1)
+    {
+        if (error != nullptr)
+            *error = i18n::trFormat("\"{file}\" is not a supported audio file.\nSupported: {formats}",
+                                    { { "file", file.getFileName() },
+                                      { "formats", formatManager.getWildcardForAllFormats().replace(";", "  ") } });
+        return false;
+    }
+
+    const double rate = reader->sampleRate;
+    const int channels = (int) reader->numChannels;
+    auto source = std::make_unique<juce::AudioFormatReaderSource>(reader.release(), true);
+    source->setLooping(looping);
+
+    transport.stop();
+    transport.setSource(source.get(), 32768, &readerThread, rate, juce::jmin(channels, 2));
+    readerSource = std::move(source);
+    filePath = file.getFullPathName();
+    fileChannels.store(channels, std::memory_order_relaxed);
+    return true;
+}
+
+void FilePlayer::play()
+{
+    if (! hasFile())
+        return;
+    if (! looping && getPosition() >= getLengthSeconds() - 0.01)
+        transport.setPosition(0.0);
+    transport.start();
+}
+
+void FilePlayer::stop()
+{
+    transport.stop();
+}
+
+void FilePlayer::stopAndRewind()
+{
+    transport.stop();
+    transport.setPosition(0.0);
+}
+
+void FilePlayer::setPosition(double seconds)
+{
+    if (! std::isfinite(seconds))
+        return;
+    transport.setPosition(juce::jlimit(0.0, juce::jmax(getLengthSeconds(), 0.0), seconds));
+}
+
+double FilePlayer::getPosition() const
+{
+    return preparedRate > 0.0 ? transport.getCurrentPosition() : 0.0;
+}
+
+double FilePlayer::getLengthSeconds() const
+{
+    return preparedRate > 0.0 ? transport.getLengthInSeconds() : 0.0;
+}
+
+void FilePlayer::setLooping(bool shouldLoop)
+{
+    looping = shouldLoop;
+    if (readerSource != nullptr)
+        readerSource->setLooping(shouldLoop);
+}
+
+void FilePlayer::prepareToPlay(double sampleRate, int blockSize)
+{
+    transport.prepareToPlay(juce::jmax(1, blockSize), sampleRate);
+    preparedRate = sampleRate;
+    prepared.store(true, std::memory_order_relaxed);
+}
+
+void FilePlayer::releaseResources()
+{
+    transport.releaseResources();
+    prepared.store(false, std::memory_order_relaxed);
+}
+
+void FilePlayer::renderBlock(juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
+{
+    numChannels = juce::jmin(numChannels, buffer.getNumChannels());
+    numSamples = juce::jmin(numSamples, buffer.getNumSamples());
+    if (numChannels <= 0 || numSamples <= 0)
+        return;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        if (! buffer.hasBeenCleared())
+            juce::FloatVectorOperations::clear(buffer.getWritePointer(ch), numSamples);
+
+    if (! prepared.load(std::memory_order_relaxed))
+        return;
+
+    float* channelPointers[2] = { buffer.getWritePointer(0), numChannels > 1 ? buffer.getWritePointer(1) : nullptr };
+    juce::AudioBuffer<float> view(channelPointers, juce::jmin(numChannels, 2), numSamples);
+    transport.getNextAudioBlock(juce::AudioSourceChannelInfo(&view, 0, numSamples));
+
+    if (numChannels > 1 && fileChannels.load(std::memory_order_relaxed) == 1)
+        juce::FloatVectorOperations::copy(channelPointers[1], channelPointers[0], numSamples);
+}
+} // namespace dorven

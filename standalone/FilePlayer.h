@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <atomic>
+#include <memory>
+
+namespace dorven
+{
+// Plays one audio file into the processor's audio callback (stand-alone build only).
+// The message thread loads and drives it; the audio thread pulls with renderBlock.
+class FilePlayer
+{
+public:
+    FilePlayer();
+    ~FilePlayer();
+
+    // Message thread. Opens a file; on failure the player is unchanged and *error says why.
+    bool load(const juce::File& file, juce::String* error);
+
+    void play();
+    void stop();
+    void stopAndRewind();
+    // Seconds, clamped to [0, length].
+    void setPosition(double seconds);
+    double getPosition() const;
+    void setLooping(bool shouldLoop);
+
+    // Device start and stop (message thread, not during renderBlock).
+    void prepareToPlay(double sampleRate, int blockSize);
+    void releaseResources();
+
+    // Audio thread: fills channels 0..numChannels-1 over numSamples with the file (silence when
+    // stopped, without a file or before prepareToPlay); touches nothing else of the buffer.
+    void renderBlock(juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
+
+    bool hasFile() const { return readerSource != nullptr; }
+    bool isPlaying() const { return transport.isPlaying(); }
+    double getLengthSeconds() const;
+    juce::String getFilePath() const { return filePath; }
+    bool isLooping() const { return looping; }
+    int getFileChannels() const { return fileChannels.load(std::memory_order_relaxed); }
+    juce::AudioFormatManager& getFormatManager() { return formatManager; }
+    juce::AudioTransportSource& getTransport() { return transport; }
+    bool isPrepared() const { return prepared.load(std::memory_order_relaxed); }
+
+private:
+    juce::AudioFormatManager formatManager;
+    juce::TimeSliceThread readerThread { "DORVEN file reader" };
+    juce::AudioTransportSource transport;
+    std::unique_ptr<juce::AudioFormatReaderSource> readerSource;
+    juce::String filePath;
+    std::atomic<int> fileChannels { 0 };
+    bool looping = true;
+    std::atomic<bool> prepared { false };
+    double preparedRate = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FilePlayer)
+};
+} // namespace dorven
