@@ -74,7 +74,8 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
     dorven::EqEngine engine;
-
+    // [meters and taps: inputLevels, outputLevels, loudnessMeter, preTap ... resonanceTap]
+    // [state: stateManager, presetLibrary]
     juce::ValueTree uiState { "UI" };
     std::unique_ptr<dorven::FilePlayer> filePlayer;
     std::unique_ptr<dorven::FilePlayer> referencePlayer;
@@ -102,6 +103,7 @@ private:
     std::atomic<float>* rawAutoGain = nullptr;
     juce::AudioProcessorParameter* bypassParameter = nullptr;
     std::atomic<double> preparedSampleRate { 48000.0 };
+    // [registry: instanceTap, registry, instanceId]
 
     juce::SpinLock trackLock;
     juce::String trackName;
