@@ -76,7 +76,9 @@ juce::StringArray DorvenAudioProcessor::structuralParameterIds()
 
 void DorvenAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    preparedSampleRate.store(sampleRate, std::memory_order_relaxed);
+    // A rate at or below zero never reaches a designer or a divisor.
+    const double usableRate = sampleRate > 0.0 && std::isfinite(sampleRate) ? sampleRate : 48000.0;
+    preparedSampleRate.store(usableRate, std::memory_order_relaxed);
     maxBlockSize = juce::jmax(1, maximumExpectedSamplesPerBlock);
     updateEngineParameters();
 
@@ -84,8 +86,6 @@ void DorvenAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedS
     if (auto* output = getBus(false, 0))
         channels = juce::jlimit(1, 2, output->getNumberOfChannels());
 
-    // A rate at or below zero never reaches a designer or a divisor.
-    const double usableRate = sampleRate > 0.0 && std::isfinite(sampleRate) ? sampleRate : 48000.0;
     engine.prepare(usableRate, channels);
 
     setLatencySamples(computeLatencySamples());

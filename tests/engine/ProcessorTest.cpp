@@ -119,6 +119,7 @@ TEST(Processor, PrepareWithUnusableRateAndProcessEmptyBlocks)
 {
     DorvenAudioProcessor p;
     p.prepareToPlay(0.0, 0);
+    EXPECT_EQ(p.currentSampleRate(), 48000.0);
     juce::AudioBuffer<float> buffer(2, 64);
     buffer.clear();
     buffer.setSample(0, 3, 0.5f);
