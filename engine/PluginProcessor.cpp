@@ -30,6 +30,19 @@ DorvenAudioProcessor::DorvenAudioProcessor()
 
     bypassParameter = apvts.getParameter("bypass");
 
+    // Undo snapshots carry the current preset's id, name and clean snapshot.
+    stateManager.getExtraState = [this] {
+        juce::ValueTree extra("Preset");
+        extra.setProperty("id", presetLibrary.currentId, nullptr);
+        extra.setProperty("name", presetLibrary.currentName, nullptr);
+        extra.setProperty("clean", presetLibrary.getCleanValuesBase64(), nullptr);
+        return extra;
+    };
+    stateManager.setExtraState = [this](const juce::ValueTree& extra) {
+        presetLibrary.setCurrent(extra.getProperty("id").toString(), extra.getProperty("name").toString());
+        presetLibrary.restoreCleanValues(extra.getProperty("clean").toString());
+    };
+
     if (wrapperType == juce::AudioProcessor::wrapperType_Standalone && filePlayer == nullptr)
         createFilePlayers();
 
@@ -42,6 +55,14 @@ DorvenAudioProcessor::DorvenAudioProcessor()
     uiState.setProperty("analyzerRange", 1, nullptr);
     uiState.setProperty("analyzerFreeze", false, nullptr);
     uiState.setProperty("analyzerSC", false, nullptr);
+
+    // A new instance starts from the user's "Default" preset, else from "Init" at the layout defaults.
+    presetLibrary.refresh();
+    if (dorven::hasDefaultPreset())
+        presetLibrary.loadFromFile(dorven::getDefaultPresetFile(), nullptr);
+    else
+        presetLibrary.setCurrent("factory:init.flat", "Init");
+    presetLibrary.markClean();
 }
 
 DorvenAudioProcessor::~DorvenAudioProcessor()
@@ -79,6 +100,7 @@ void DorvenAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedS
     // A rate at or below zero never reaches a designer or a divisor.
     const double usableRate = sampleRate > 0.0 && std::isfinite(sampleRate) ? sampleRate : 48000.0;
     preparedSampleRate.store(usableRate, std::memory_order_relaxed);
+    preparedOnce.store(true, std::memory_order_relaxed);
     maxBlockSize = juce::jmax(1, maximumExpectedSamplesPerBlock);
     updateEngineParameters();
 

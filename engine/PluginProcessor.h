@@ -7,6 +7,8 @@
 #include "engine/GlobalSettings.h"
 #include "engine/ParameterLayout.h"
 #include "standalone/FilePlayer.h"
+#include "state/PresetLibrary.h"
+#include "state/StateManager.h"
 
 #include <array>
 #include <atomic>
@@ -75,7 +77,8 @@ public:
     juce::AudioProcessorValueTreeState apvts;
     dorven::EqEngine engine;
     // [meters and taps: inputLevels, outputLevels, loudnessMeter, preTap ... resonanceTap]
-    // [state: stateManager, presetLibrary]
+    dorven::StateManager stateManager { apvts };   // undo, redo and A/B; message thread
+    dorven::PresetLibrary presetLibrary { apvts }; // current preset and the preset list; message thread
     juce::ValueTree uiState { "UI" };
     std::unique_ptr<dorven::FilePlayer> filePlayer;
     std::unique_ptr<dorven::FilePlayer> referencePlayer;
@@ -86,6 +89,11 @@ public:
     std::atomic<bool> sidechainActive { false };
     std::atomic<bool> levelMatch { false };
     bool restoredOnce = false;
+    // Set by the first prepareToPlay: later restores are never the wrapper's start-up restore.
+    std::atomic<bool> preparedOnce { false };
+
+    // Brings a stored "PARAMETERS" element to the current format (slope table, "analog"). Message thread.
+    static void migrateParameterState(juce::XmlElement& parameters);
 
 private:
     std::atomic<float>* rawInvert = nullptr;

@@ -1,0 +1,567 @@
+#include "state/PresetLibrary.h"
+
+#include "engine/BandSettings.h"
+#include "engine/ParameterLayout.h"
+#include "state/Clipboard.h"
+#include "state/FactoryPresets.h"
+#include "state/Favourites.h"
+#include "state/PresetFormat.h"
+#include "state/SettingsFile.h"
+#include "state/Translations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace dorven
+{
+namespace
+{
+// Preset files are parsed from their text: juce::XmlDocument on a file would resolve external
+// entities and DTDs and could pull other local files into a preset's texts.
+std::unique_ptr<juce::XmlElement> parsePresetFile(const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return nullptr;
+    return juce::parseXML(file.loadFileAsString());
+}
+
+void setError(juce::String* error, const juce::String& message)
+{
+    if (error != nullptr)
+        *error = message;
+}
+} // namespace
+
+juce::File getPresetFolder()
+{
+    return getUserDataFolder().getChildFile("Presets");
+}
+
+juce::File getDefaultPresetFile()
+{
+    return getPresetFolder().getParentDirectory().getChildFile(juce::String("Default") + presetFileExtension);
+}
+
+bool hasDefaultPreset()
+{
+    return getDefaultPresetFile().existsAsFile();
+}
+
+juce::StringArray presetFeatures(const juce::XmlElement& preset)
+{
+    const auto bands = readBands(preset);
+    bool dynamicEq = false, midSide = false, leftRight = false, sidechain = false;
+    for (const auto& band : bands)
+    {
+        const bool dynamicGain = band.dynamic && isGainType(band.type);
+        dynamicEq = dynamicEq || dynamicGain;
+        sidechain = sidechain || (dynamicGain && band.sidechain);
+        midSide = midSide || band.placement == placeMid || band.placement == placeSide;
+        leftRight = leftRight || band.placement == placeLeft || band.placement == placeRight;
+    }
+
+    juce::StringArray features;
+    features.add(bands.size() == 1 ? juce::String("1 band") : juce::String((int) bands.size()) + " bands");
+    if (dynamicEq)
+        features.add("Dynamic EQ");
+    if (midSide)
+        features.add("Mid/Side");
+    if (leftRight)
+        features.add("Left/Right");
+    if (sidechain)
+        features.add("Sidechain");
+    return features;
+}
+
+bool moveFileToTrash(const juce::File& file)
+{
+    if (! file.exists())
+        return true;
+#if JUCE_LINUX || JUCE_BSD
+    // JUCE moves into ~/.Trash or ~/.local/share/Trash/files and fails when neither exists,
+    // as in a fresh account: create the XDG trash folders first.
+    const juce::File home("~");
+    if (! home.getChildFile(".Trash").isDirectory())
+    {
+        const auto trash = home.getChildFile(".local/share/Trash");
+        trash.getChildFile("files").createDirectory();
+        trash.getChildFile("info").createDirectory();
+    }
+#endif
+    return file.moveToTrash() && ! file.exists();
+}
+
+PresetLibrary::PresetLibrary(juce::AudioProcessorValueTreeState& state) : apvts(state), presetFolder(getPresetFolder())
+{
+    loadFavorites();
+}
+
+void PresetLibrary::refresh()
+{
+    entries.clearQuick();
+
+    const auto& rows = getFactoryPresets();
+    for (int i = 0; i < (int) rows.size(); ++i)
+    {
+        const auto& row = rows[(size_t) i];
+        PresetEntry entry;
+        entry.id = "factory:" + juce::String::fromUTF8(row.id);
+        entry.name = juce::String::fromUTF8(row.name);
+        entry.category = juce::String::fromUTF8(row.category);
+        entry.description = juce::String::fromUTF8(row.description);
+        entry.features = presetFeatures(*factoryPresetXml(row));
+        entry.formatVersion = 2;
+        entry.isFactory = true;
+        entry.valid = true;
+        entry.factoryIndex = i;
+        entries.add(entry);
+    }
+
+    if (! presetFolder.isDirectory())
+        return;
+
+    auto files = presetFolder.findChildFiles(juce::File::findFiles, true, juce::String("*") + presetFileExtension,
+                                             juce::File::FollowSymlinks::noCycles);
+    std::sort(files.begin(), files.end(), [](const juce::File& a, const juce::File& b) {
+        return a.getFullPathName().compareIgnoreCase(b.getFullPathName()) < 0;
+    });
+
+    for (const auto& file : files)
+    {
+        PresetEntry entry;
+        entry.id = userIdForFile(file);
+        entry.name = file.getFileNameWithoutExtension();
+        entry.category = "User";
+        entry.file = file;
+
+        auto xml = parsePresetFile(file);
+        if (xml != nullptr && isPresetDocument(*xml))
+        {
+            if (xml->hasAttribute("name"))
+                entry.name = xml->getStringAttribute("name");
+            entry.name = entry.name.substring(0, maxNameLength);
+            entry.category = xml->getStringAttribute("category", "User").substring(0, maxCategoryLength);
+            if (entry.category.isEmpty())
+                entry.category = "User";
+            entry.description = xml->getStringAttribute("description").substring(0, maxDescriptionLength);
+            entry.formatVersion = xml->hasAttribute("formatVersion") ? xml->getIntAttribute("formatVersion") : 1;
+            entry.features = presetFeatures(*xml);
+            entry.valid = true;
+        }
+        else
+        {
+            entry.name = entry.name.substring(0, maxNameLength);
+            entry.valid = false;
+            entry.formatVersion = 0;
+            entry.description = i18n::tr("This file is damaged or is not a DORVEN preset.");
+        }
+        entries.add(entry);
+    }
+}
+
+PresetEntry PresetLibrary::getEntry(int index) const
+{
+    if (index < 0 || index >= entries.size())
+        return {};
+    return entries.getReference(index);
+}
+
+int PresetLibrary::indexOfId(const juce::String& id) const
+{
+    if (id.isEmpty())
+        return -1;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.getReference(i).id == id)
+            return i;
+    return -1;
+}
+
+std::unique_ptr<juce::XmlElement> PresetLibrary::getPresetXml(int index, juce::String* error) const
+{
+    if (index < 0 || index >= entries.size())
+    {
+        setError(error, i18n::tr("Preset index out of range"));
+        return nullptr;
+    }
+
+    const auto& entry = entries.getReference(index);
+    std::unique_ptr<juce::XmlElement> xml;
+    if (entry.isFactory)
+    {
+        const auto& rows = getFactoryPresets();
+        if (entry.factoryIndex >= 0 && entry.factoryIndex < (int) rows.size())
+            xml = factoryPresetXml(rows[(size_t) entry.factoryIndex]);
+    }
+    else
+    {
+        xml = parsePresetFile(entry.file);
+    }
+
+    if (xml == nullptr || ! isPresetDocument(*xml))
+    {
+        setError(error, i18n::trFormat("Could not read preset \"{name}\". The file is damaged or not a DORVEN preset.",
+                                       { { "name", entry.name } }));
+        return nullptr;
+    }
+    return xml;
+}
+
+std::unique_ptr<juce::XmlElement> PresetLibrary::createPresetXml(const juce::String& name,
+                                                                 const juce::String& category,
+                                                                 const juce::String& description) const
+{
+    return dorven::createPresetXml(apvts, name, category, description);
+}
+
+bool PresetLibrary::applyPresetXml(const juce::XmlElement& preset, juce::String* error)
+{
+    return dorven::applyPresetXml(apvts, preset, error);
+}
+
+bool PresetLibrary::load(int index, juce::String* error)
+{
+    auto xml = getPresetXml(index, error);
+    if (xml == nullptr || ! applyPresetXml(*xml, error))
+        return false;
+    const auto& entry = entries.getReference(index);
+    setCurrent(entry.id, entry.name);
+    return true;
+}
+
+bool PresetLibrary::loadFromFile(const juce::File& file, juce::String* error)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    {
+        setError(error, i18n::trFormat("Preset file not found: {file}", { { "file", file.getFullPathName() } }));
+        return false;
+    }
+
+    auto xml = parsePresetFile(file);
+    if (xml == nullptr)
+    {
+        setError(error, i18n::trFormat("Preset file is not valid XML: {file}", { { "file", file.getFileName() } }));
+        return false;
+    }
+
+    if (! applyPresetXml(*xml, error))
+        return false;
+
+    const auto name = (xml->hasAttribute("name") ? xml->getStringAttribute("name") : file.getFileNameWithoutExtension())
+                          .substring(0, maxNameLength);
+    setCurrent(file.isAChildOf(presetFolder) ? userIdForFile(file) : juce::String(), name);
+    return true;
+}
+
+void PresetLibrary::setCurrent(const juce::String& id, const juce::String& name)
+{
+    currentId = id;
+    currentName = name;
+    markClean();
+}
+
+void PresetLibrary::markClean()
+{
+    cleanValues = getParameterValues();
+}
+
+std::vector<float> PresetLibrary::getParameterValues() const
+{
+    std::vector<float> values;
+    const auto& parameters = apvts.processor.getParameters();
+    values.reserve((size_t) parameters.size());
+    for (auto* parameter : parameters)
+    {
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(parameter))
+            if (withId->paramID == "bypass")
+                continue;
+        values.push_back(parameter->getValue());
+    }
+    return values;
+}
+
+bool PresetLibrary::isModified() const
+{
+    const auto values = getParameterValues();
+    if (values.size() != cleanValues.size())
+        return true;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (std::abs(values[i] - cleanValues[i]) > 1.0e-5f)
+            return true;
+    return false;
+}
+
+void PresetLibrary::restoreCleanValues(const juce::String& text)
+{
+    const auto count = getParameterValues().size();
+    juce::MemoryBlock block;
+    if (text.isNotEmpty() && block.fromBase64Encoding(text) && block.getSize() == count * sizeof(float))
+    {
+        std::vector<float> decoded(count);
+        std::memcpy(decoded.data(), block.getData(), block.getSize());
+        // A value that is not finite would never compare as changed: the text is unreadable.
+        if (std::all_of(decoded.begin(), decoded.end(), [](float v) { return std::isfinite(v); }))
+        {
+            cleanValues = std::move(decoded);
+            return;
+        }
+    }
+    markClean();
+}
+
+juce::String PresetLibrary::getCleanValuesBase64() const
+{
+    return juce::MemoryBlock(cleanValues.data(), cleanValues.size() * sizeof(float)).toBase64Encoding();
+}
+
+juce::String PresetLibrary::sanitiseStoredId(const juce::String& id) const
+{
+    if (! id.startsWith("user:"))
+        return id;
+    const auto relative = id.substring(5);
+    if (relative.isEmpty() || juce::File::isAbsolutePath(relative))
+        return {};
+    const auto file = presetFolder.getChildFile(relative);
+    if (! file.isAChildOf(presetFolder) || file.getFileExtension() != presetFileExtension
+        || userIdForFile(file) != id)
+        return {};
+    return id;
+}
+
+juce::String PresetLibrary::validateName(const juce::String& name, juce::String* error) const
+{
+    const auto trimmed = name.trim();
+    if (trimmed.isEmpty())
+    {
+        setError(error, i18n::tr("Please enter a preset name."));
+        return {};
+    }
+    if (trimmed.length() > maxNameLength)
+    {
+        setError(error, i18n::trFormat("The name is too long (at most {n} characters).",
+                                       { { "n", juce::String(maxNameLength) } }));
+        return {};
+    }
+    if (juce::File::createLegalFileName(trimmed).trim().isEmpty())
+    {
+        setError(error, i18n::tr("The name contains only characters that cannot be used in a file name."));
+        return {};
+    }
+    return trimmed;
+}
+
+juce::File PresetLibrary::userPresetFile(const juce::String& name) const
+{
+    return presetFolder.getChildFile(juce::File::createLegalFileName(name.trim()) + presetFileExtension);
+}
+
+bool PresetLibrary::userPresetExists(const juce::String& name) const
+{
+    return userPresetFile(name).existsAsFile();
+}
+
+juce::String PresetLibrary::userIdForFile(const juce::File& file) const
+{
+    return "user:" + file.getRelativePathFrom(presetFolder).replaceCharacter('\\', '/');
+}
+
+bool PresetLibrary::writePresetFile(const juce::File& file, const juce::String& name, juce::String* error,
+                                    const juce::String& category, const juce::String& description)
+{
+    const auto folder = file.getParentDirectory();
+    if (! folder.createDirectory())
+    {
+        setError(error, i18n::trFormat("Could not create folder {file}", { { "file", folder.getFullPathName() } }));
+        return false;
+    }
+    auto xml = createPresetXml(name, category, description);
+    if (! writeXmlFileSafely(*xml, file))
+    {
+        setError(error, i18n::trFormat("Could not write {file}", { { "file", file.getFullPathName() } }));
+        return false;
+    }
+    return true;
+}
+
+bool PresetLibrary::saveUserPreset(const juce::String& name, const juce::String& category,
+                                   const juce::String& description, juce::String* error)
+{
+    const auto validated = validateName(name, error);
+    if (validated.isEmpty())
+        return false;
+    const auto file = userPresetFile(validated);
+    if (! writePresetFile(file, validated, error, category.trim().substring(0, maxCategoryLength),
+                          description.trim().substring(0, maxDescriptionLength)))
+        return false;
+    refresh();
+    setCurrent(userIdForFile(file), validated);
+    return true;
+}
+
+bool PresetLibrary::saveAsDefault(juce::String* error)
+{
+    return writePresetFile(getDefaultPresetFile(), "Default", error, "User", {});
+}
+
+bool PresetLibrary::renameUserPreset(int index, const juce::String& newName, juce::String* error)
+{
+    if (index < 0 || index >= entries.size() || entries.getReference(index).isFactory)
+    {
+        setError(error, i18n::tr("Factory presets cannot be renamed. Duplicate it first."));
+        return false;
+    }
+    const auto entry = entries.getReference(index);
+
+    const auto validated = validateName(newName, error);
+    if (validated.isEmpty())
+        return false;
+
+    auto xml = parsePresetFile(entry.file);
+    if (xml == nullptr || ! isPresetDocument(*xml))
+    {
+        setError(error, i18n::tr("The preset file is damaged and cannot be renamed."));
+        return false;
+    }
+
+    // Paths compare exactly: Linux file systems are case-sensitive, so "bass" and "Bass" are two
+    // files and renaming one onto the other must never overwrite it.
+    const auto newFile = entry.file.getSiblingFile(juce::File::createLegalFileName(validated) + presetFileExtension);
+    const bool samePath = newFile.getFullPathName() == entry.file.getFullPathName();
+    if (! samePath && newFile.exists())
+    {
+        setError(error, i18n::trFormat("A user preset called \"{name}\" already exists.", { { "name", validated } }));
+        return false;
+    }
+
+    xml->setAttribute("name", validated);
+    if (! writeXmlFileSafely(*xml, newFile))
+    {
+        setError(error, i18n::trFormat("Could not write {file}", { { "file", newFile.getFullPathName() } }));
+        return false;
+    }
+    if (! samePath)
+        entry.file.deleteFile();
+
+    const auto newId = userIdForFile(newFile);
+    if (newId != entry.id && favorites.contains(entry.id))
+    {
+        favorites.removeString(entry.id);
+        favorites.addIfNotAlreadyThere(newId);
+        saveFavorites();
+    }
+    if (currentId == entry.id)
+    {
+        currentId = newId;
+        currentName = validated;
+    }
+    refresh();
+    return true;
+}
+
+bool PresetLibrary::removeUserPreset(int index, juce::String* error)
+{
+    if (index < 0 || index >= entries.size() || entries.getReference(index).isFactory)
+        return false;
+    const auto entry = entries.getReference(index);
+
+    const bool moved = moveFileToTrash(entry.file);
+    if (moved)
+    {
+        if (favorites.contains(entry.id))
+        {
+            favorites.removeString(entry.id);
+            saveFavorites();
+        }
+        if (currentId == entry.id)
+            currentId.clear();
+    }
+    else
+    {
+        setError(error, i18n::tr("The preset could not be moved to the Recycle Bin."));
+    }
+    refresh();
+    return moved;
+}
+
+int PresetLibrary::duplicate(int index, juce::String* error)
+{
+    auto xml = getPresetXml(index, error);
+    if (xml == nullptr)
+        return -1;
+
+    // The same file-name helper picks the candidate and the file written, so an existing
+    // preset is never overwritten.
+    const auto base = entries.getReference(index).name.substring(0, 56);
+    auto candidate = base + " Copy";
+    for (int n = 2; userPresetFile(candidate).exists(); ++n)
+        candidate = base + " Copy " + juce::String(n);
+
+    xml->setAttribute("name", candidate);
+    xml->setAttribute("formatVersion", "2");
+    xml->removeAttribute("id");
+
+    const auto file = userPresetFile(candidate);
+    if (! presetFolder.createDirectory() || ! writeXmlFileSafely(*xml, file))
+    {
+        setError(error, i18n::trFormat("Could not write {file}", { { "file", file.getFullPathName() } }));
+        return -1;
+    }
+    refresh();
+    return indexOfId(userIdForFile(file));
+}
+
+void PresetLibrary::resetToInit()
+{
+    setParameterValue(apvts, "inputGain", 0.0f);
+    setParameterValue(apvts, "outputGain", 0.0f);
+    setParameterValue(apvts, "autoGain", 0.0f);
+    setParameterValue(apvts, "gainScale", 100.0f);
+    setParameterValue(apvts, "invert", 0.0f);
+    setParameterValue(apvts, "bypass", 0.0f);
+    for (int band = 0; band < numBands; ++band)
+        writeBandSettings(apvts, band, BandSettings());
+    setCurrent("factory:init.flat", "Init");
+}
+
+juce::File PresetLibrary::getFavoritesFile() const
+{
+    return presetFolder.getParentDirectory().getChildFile("Favorites.xml");
+}
+
+void PresetLibrary::loadFavorites()
+{
+    favorites = readFavouritesFile(getFavoritesFile());
+}
+
+void PresetLibrary::saveFavorites()
+{
+    // A failed write keeps the change in memory; there is nothing to report.
+    writeFavouritesFile(getFavoritesFile(), favorites);
+}
+
+void PresetLibrary::setFavorite(const PresetEntry& entry, bool on)
+{
+    if (entry.id.isEmpty() || on == favorites.contains(entry.id))
+        return;
+    if (on)
+        favorites.add(entry.id);
+    else
+        favorites.removeString(entry.id);
+    saveFavorites();
+}
+
+juce::String PresetLibrary::copySettings() const
+{
+    return settingsClipboardText(*createPresetXml(currentName, "User", {}));
+}
+
+bool PresetLibrary::pasteSettings(const juce::String& text, juce::String* error)
+{
+    auto xml = parseSettingsClipboardText(text, error);
+    if (xml == nullptr || ! applyPresetXml(*xml, error))
+        return false;
+    const auto name = xml->hasAttribute("name") ? xml->getStringAttribute("name") : juce::String("Pasted");
+    setCurrent({}, name.substring(0, maxNameLength));
+    return true;
+}
+} // namespace dorven

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+namespace dorven
+{
+// One row of the preset list: a factory row or a user preset file.
+struct PresetEntry
+{
+    juce::String id;           // "factory:<row id>" or "user:<path below the preset folder with />"
+    juce::String name;         // at most 64 characters
+    juce::String category;     // at most 64 characters; "User" for user files without one
+    juce::String description;  // at most 300 characters
+    juce::StringArray features; // presetFeatures of the preset
+    int formatVersion = 0;     // 2 for factory rows; the file's attribute, 1 when absent, 0 when damaged
+    bool isFactory = false;
+    bool valid = true;         // false for a user file that is no preset
+    juce::File file;           // the user preset file; empty for factory rows
+    int factoryIndex = -1;     // row in the factory table; -1 for user presets
+};
+
+// The user preset folder: "DORVEN/Presets" in the user's documents folder.
+juce::File getPresetFolder();
+// "Default.dvnpreset" in the "DORVEN" folder (outside the preset folder, never listed).
+juce::File getDefaultPresetFile();
+// The default preset file exists as a file.
+bool hasDefaultPreset();
+
+// Feature texts of a preset document: "1 band" / "<n> bands", then "Dynamic EQ", "Mid/Side",
+// "Left/Right", "Sidechain" where some band has them. Not translated. Any thread.
+juce::StringArray presetFeatures(const juce::XmlElement& preset);
+
+// Moves a file to the desktop's trash, creating the XDG trash folders first when no trash folder
+// exists. True also when the file does not exist. Message thread.
+bool moveFileToTrash(const juce::File& file);
+
+// The processor's preset model: the list, the current preset and its clean snapshot, and every
+// preset operation. Failures return false, -1 or null with a translated message in error
+// (which may be null). Message thread only.
+class PresetLibrary
+{
+public:
+    static constexpr int maxNameLength = 64;
+    static constexpr int maxCategoryLength = 64;
+    static constexpr int maxDescriptionLength = 300;
+
+    explicit PresetLibrary(juce::AudioProcessorValueTreeState& state);
+
+    // Rebuilds the list: every factory row, then the user files sorted by path ignoring case.
+    void refresh();
+    // A copy of an entry, or the default entry when out of range.
+    PresetEntry getEntry(int index) const;
+    int getNumEntries() const { return entries.size(); }
+    // Index of the entry with exactly this id; -1 for an empty or unknown id.
+    int indexOfId(const juce::String& id) const;
+    // The entry's preset document, read afresh, or null.
+    std::unique_ptr<juce::XmlElement> getPresetXml(int index, juce::String* error) const;
+    // The present settings as a preset document.
+    std::unique_ptr<juce::XmlElement> createPresetXml(const juce::String& name, const juce::String& category,
+                                                      const juce::String& description) const;
+    // Sets the globals and bands from a preset document with change gestures.
+    bool applyPresetXml(const juce::XmlElement& preset, juce::String* error);
+    // Loads a list entry and makes it current.
+    bool load(int index, juce::String* error);
+    // Loads a preset file from anywhere and makes it current (with a user id when inside the folder).
+    bool loadFromFile(const juce::File& file, juce::String* error);
+
+    // Sets the current id and name, then takes the clean snapshot.
+    void setCurrent(const juce::String& id, const juce::String& name);
+    // The clean snapshot becomes the present values.
+    void markClean();
+    // Normalised values of every parameter but "bypass", in parameter order.
+    std::vector<float> getParameterValues() const;
+    // The settings differ from the clean snapshot (by more than 1e-5 in some value).
+    bool isModified() const;
+    // The clean snapshot from its base64 text; the present values when it does not fit.
+    void restoreCleanValues(const juce::String& text);
+    // The clean snapshot as juce::MemoryBlock base64 text.
+    juce::String getCleanValuesBase64() const;
+    // A preset id read from a saved state: "user:" ids must name a ".dvnpreset" file inside the
+    // preset folder, else the id becomes empty; other ids are kept.
+    juce::String sanitiseStoredId(const juce::String& id) const;
+
+    // The trimmed name, or empty with a message.
+    juce::String validateName(const juce::String& name, juce::String* error) const;
+    // A user preset file of that name exists in the preset folder.
+    bool userPresetExists(const juce::String& name) const;
+    // The file a user preset of that name is written to in the preset folder.
+    juce::File userPresetFile(const juce::String& name) const;
+    // "user:" + the file's path relative to the preset folder with "/".
+    juce::String userIdForFile(const juce::File& file) const;
+
+    // Writes the present settings as a preset file, creating its folder.
+    bool writePresetFile(const juce::File& file, const juce::String& name, juce::String* error,
+                         const juce::String& category, const juce::String& description);
+    // Writes (overwriting) a user preset, refreshes and makes it current.
+    bool saveUserPreset(const juce::String& name, const juce::String& category, const juce::String& description,
+                        juce::String* error);
+    // Writes the start-up default preset; the current preset does not change.
+    bool saveAsDefault(juce::String* error);
+    // Renames a user preset file in its own folder, carrying favourite and current id along.
+    bool renameUserPreset(int index, const juce::String& newName, juce::String* error);
+    // Moves a user preset file to the trash; on failure the file stays and error gets a message.
+    bool removeUserPreset(int index, juce::String* error = nullptr);
+    // Copies a preset into the preset folder under the first free "<name> Copy[ n]"; its index or -1.
+    int duplicate(int index, juce::String* error);
+    // Globals and bands to the "Init" state; "Init" becomes current.
+    void resetToInit();
+
+    // Favourites ("Favorites.xml" next to the preset folder).
+    void loadFavorites();
+    void saveFavorites();
+    void setFavorite(const PresetEntry& entry, bool on);
+    bool isFavorite(const juce::String& id) const { return favorites.contains(id); }
+    juce::File getFavoritesFile() const;
+
+    // The present settings as clipboard text (no header), named after the current preset.
+    juce::String copySettings() const;
+    // Applies settings clipboard text; the pasted settings become current with an empty id.
+    bool pasteSettings(const juce::String& text, juce::String* error);
+
+    juce::AudioProcessorValueTreeState& apvts;
+    juce::File presetFolder;                 // the user preset folder
+    juce::Array<PresetEntry> entries;        // the list, rebuilt by refresh
+    juce::StringArray favorites;             // favourite ids in the order they were added
+    juce::String currentId;                  // empty when the settings belong to no list entry
+    juce::String currentName { "Init" };
+    std::vector<float> cleanValues;          // the clean snapshot
+
+private:
+    JUCE_DECLARE_NON_COPYABLE(PresetLibrary)
+};
+} // namespace dorven
