@@ -1,0 +1,164 @@
+#include "engine/LoudnessMeter.h"
+
+#include <cmath>
+
+namespace dorven
+{
+LoudnessMeter::LoudnessMeter() = default;
+
+void LoudnessMeter::prepare(double newSampleRate)
+{
+    const double fs = newSampleRate > 0.0 && std::isfinite(newSampleRate) ? newSampleRate : 48000.0;
+    sampleRate = fs;
+
+    {
+        // High shelf of about +4 dB above 1.7 kHz: the head's acoustic effect.
+        const double K = std::tan(5284.078578647628 / fs);
+        const double Q = 0.7071752369554196;
+        const double Vh = std::pow(10.0, 0.19999219269866736);
+        const double Vb = std::pow(Vh, 0.4996667741545416);
+        const double a0 = 1.0 + K / Q + K * K;
+        preFilter.b0 = (Vh + Vb * K / Q + K * K) / a0;
+        preFilter.b1 = 2.0 * (K * K - Vh) / a0;
+        preFilter.b2 = (Vh - Vb * K / Q + K * K) / a0;
+        preFilter.a1 = 2.0 * (K * K - 1.0) / a0;
+        preFilter.a2 = (1.0 - K / Q + K * K) / a0;
+    }
+    {
+        // High-pass near 38 Hz (the RLB weighting); the numerator stays 1, -2, 1 as tabulated.
+        const double K = std::tan(119.8061151453059 / fs);
+        const double Q = 0.5003270373238773;
+        const double a0 = 1.0 + K / Q + K * K;
+        highPass.b0 = 1.0;
+        highPass.b1 = -2.0;
+        highPass.b2 = 1.0;
+        highPass.a1 = 2.0 * (K * K - 1.0) / a0;
+        highPass.a2 = (1.0 - K / Q + K * K) / a0;
+    }
+
+    blockSize = juce::jmax(1, juce::roundToInt(fs * 0.1));
+    reset();
+}
+
+void LoudnessMeter::reset()
+{
+    states.fill({});
+    samplesInBlock = 0;
+    blockSum = 0.0;
+    blockEnergies.fill(0.0);
+    blocksCompleted = 0;
+    ringPosition = 0;
+    histogramEnergy.fill(0.0);
+    histogramCount.fill(0);
+    momentary.exchange(noMeasurement);
+    shortTerm.exchange(noMeasurement);
+    integrated.exchange(noMeasurement);
+}
+
+void LoudnessMeter::process(const float* const* channels, int numChannels, int numSamples)
+{
+    if (resetRequested.exchange(false))
+        reset();
+
+    const int usedChannels = juce::jlimit(0, maxChannels, numChannels);
+    const Coefficients pre = preFilter;
+    const Coefficients hp = highPass;
+
+    int p = 0;
+    while (p < numSamples)
+    {
+        const int n = juce::jmin(blockSize - samplesInBlock, numSamples - p);
+        for (int c = 0; c < usedChannels; ++c)
+        {
+            const float* x = channels[c] + p;
+            auto& s = states[(size_t) c];
+            double pre1 = s.pre1, pre2 = s.pre2, hp1 = s.hp1, hp2 = s.hp2;
+            double sum = 0.0;
+            for (int i = 0; i < n; ++i)
+            {
+                const double in = x[i];
+                const double y1 = pre.b0 * in + pre1;
+                pre1 = pre.b1 * in - pre.a1 * y1 + pre2;
+                pre2 = pre.b2 * in - pre.a2 * y1;
+                const double y2 = hp.b0 * y1 + hp1;
+                hp1 = hp.b1 * y1 - hp.a1 * y2 + hp2;
+                hp2 = hp.b2 * y1 - hp.a2 * y2;
+                sum += y2 * y2;
+            }
+            s.pre1 = pre1;
+            s.pre2 = pre2;
+            s.hp1 = hp1;
+            s.hp2 = hp2;
+            blockSum += sum;
+        }
+
+        samplesInBlock += n;
+        p += n;
+        if (samplesInBlock >= blockSize)
+            finishBlock();
+    }
+}
+
+void LoudnessMeter::finishBlock()
+{
+    blockEnergies[(size_t) ringPosition] = blockSum / (double) blockSize;
+    ringPosition = (ringPosition + 1) % ringSize;
+    blocksCompleted = juce::jmin(blocksCompleted + 1, 1000000);
+    blockSum = 0.0;
+    samplesInBlock = 0;
+
+    if (blocksCompleted < 4)
+        return;
+
+    const double m = meanOfRecentBlocks(4);
+    momentary.exchange(energyToLufs(m));
+    shortTerm.exchange(energyToLufs(meanOfRecentBlocks(juce::jmin(blocksCompleted, ringSize))));
+
+    const double level = -0.691 + 10.0 * std::log10(juce::jmax(m, 1e-20));
+    if (level > -70.0)
+    {
+        const int bin = juce::jmin((int) ((level + 70.0) * 10.0), histogramBins - 1);
+        histogramEnergy[(size_t) bin] += m;
+        histogramCount[(size_t) bin] += 1;
+    }
+
+    double totalEnergy = 0.0;
+    std::int64_t totalCount = 0;
+    for (int i = 0; i < histogramBins; ++i)
+    {
+        totalEnergy += histogramEnergy[(size_t) i];
+        totalCount += histogramCount[(size_t) i];
+    }
+    if (totalCount == 0)
+        return;
+
+    const double gate = -0.691 + 10.0 * std::log10(totalEnergy / (double) totalCount) - 10.0;
+    const int gateBin = juce::jlimit(0, histogramBins, (int) std::ceil((gate + 70.0) * 10.0));
+    if (gateBin == histogramBins)
+        return;
+
+    double gatedEnergy = 0.0;
+    std::int64_t gatedCount = 0;
+    for (int i = gateBin; i < histogramBins; ++i)
+    {
+        gatedEnergy += histogramEnergy[(size_t) i];
+        gatedCount += histogramCount[(size_t) i];
+    }
+    if (gatedCount > 0)
+        integrated.exchange(energyToLufs(gatedEnergy / (double) gatedCount));
+}
+
+double LoudnessMeter::meanOfRecentBlocks(int n) const
+{
+    n = juce::jlimit(1, ringSize, n);
+    double sum = 0.0;
+    for (int k = 1; k <= n; ++k)
+        sum += blockEnergies[(size_t) ((ringPosition - k + ringSize) % ringSize)];
+    return sum / (double) n;
+}
+
+float LoudnessMeter::energyToLufs(double energy)
+{
+    return energy > 1e-20 ? (float) (-0.691 + 10.0 * std::log10(energy)) : noMeasurement;
+}
+} // namespace dorven
