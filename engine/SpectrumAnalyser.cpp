@@ -1,0 +1,136 @@
+#include "engine/SpectrumAnalyser.h"
+
+#include <cmath>
+
+namespace dorven
+{
+SpectrumAnalyser::SpectrumAnalyser()
+{
+    setOrder(12);
+}
+
+void SpectrumAnalyser::setOrder(int newOrder)
+{
+    order = juce::jlimit(10, 14, newOrder);
+    fftSize = 1 << order;
+    hop = fftSize / 4;
+    fft = std::make_unique<juce::dsp::FFT>(order);
+
+    window.assign((size_t) fftSize, 0.0f);
+    double windowSum = 0.0;
+    for (int i = 0; i < fftSize; ++i)
+    {
+        window[(size_t) i] = (float) (0.5 - 0.5 * std::cos(2.0 * juce::MathConstants<double>::pi * i / fftSize));
+        windowSum += window[(size_t) i];
+    }
+    gain = (float) (2.0 / windowSum);
+
+    ring.assign((size_t) fftSize, 0.0f);
+    fftData.assign((size_t) fftSize * 2, 0.0f);
+    scratch.assign((size_t) scratchSize, 0.0f);
+    writePos = 0;
+    sinceFrame = 0;
+    shown.assign((size_t) fftSize / 2 + 1, floorDb);
+    holdCurve.assign((size_t) fftSize / 2 + 1, floorDb);
+}
+
+bool SpectrumAnalyser::pull(AudioTap& tap, double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    int frames = 0;
+    for (;;)
+    {
+        const int read = readFromTap(tap, scratch.data(), scratchSize);
+        if (read == 0)
+            return frames > 0;
+
+        for (int i = 0; i < read; ++i)
+        {
+            ring[(size_t) writePos] = scratch[(size_t) i];
+            writePos = (writePos + 1) % fftSize;
+            if (++sinceFrame >= hop)
+            {
+                sinceFrame = 0;
+                // A backlog beyond eight hops is skipped rather than worked off.
+                if (frames < 8)
+                {
+                    computeFrame();
+                    ++frames;
+                }
+            }
+        }
+    }
+}
+
+void SpectrumAnalyser::computeFrame()
+{
+    for (int i = 0; i < fftSize; ++i)
+        fftData[(size_t) i] = ring[(size_t) ((writePos + i) % fftSize)] * window[(size_t) i];
+    std::fill(fftData.begin() + fftSize, fftData.end(), 0.0f);
+    fft->performFrequencyOnlyForwardTransform(fftData.data(), true);
+
+    const float fall = (float) hop * fallRate / (float) sampleRate;
+    const int bins = fftSize / 2 + 1;
+    for (int j = 0; j < bins; ++j)
+    {
+        const float level = juce::jmax(floorDb, 20.0f * std::log10(juce::jmax(1e-9f, fftData[(size_t) j] * gain)));
+        shown[(size_t) j] = juce::jmax(shown[(size_t) j] - fall, level);
+        if (holdEnabled)
+            holdCurve[(size_t) j] = juce::jmax(holdCurve[(size_t) j], level);
+    }
+}
+
+void SpectrumAnalyser::setHold(bool on)
+{
+    holdEnabled = on;
+    if (! on)
+        std::fill(holdCurve.begin(), holdCurve.end(), floorDb);
+}
+
+void SpectrumAnalyser::reset()
+{
+    std::fill(shown.begin(), shown.end(), floorDb);
+    std::fill(holdCurve.begin(), holdCurve.end(), floorDb);
+}
+
+float SpectrumAnalyser::levelAt(double frequencyHz) const
+{
+    return valueAt(shown, frequencyHz);
+}
+
+float SpectrumAnalyser::holdLevelAt(double frequencyHz) const
+{
+    return valueAt(holdCurve, frequencyHz);
+}
+
+float SpectrumAnalyser::valueAt(const std::vector<float>& curve, double frequencyHz) const
+{
+    if (curve.empty())
+        return floorDb;
+    const int last = (int) curve.size() - 1;
+    double x = (double) fftSize * frequencyHz / sampleRate;
+    if (! std::isfinite(x))
+        x = x > 0.0 ? (double) last : 0.0;
+    const int i = juce::jlimit(0, last, (int) juce::jlimit((double) -1, (double) last + 1, x));
+    const int next = juce::jmin(i + 1, last);
+    const float t = (float) juce::jlimit(0.0, 1.0, x - i);
+    return curve[(size_t) i] + (curve[(size_t) next] - curve[(size_t) i]) * t;
+}
+
+float SpectrumAnalyser::maxLevelIn(double lowHz, double highHz) const
+{
+    if (! std::isfinite(lowHz) || ! std::isfinite(highHz))
+        return floorDb;
+    const double c = (double) fftSize / sampleRate;
+    const int last = (int) shown.size() - 1;
+    // The lower bin is clamped at 0 so a span reaching below 0 Hz still looks at bin 0 upwards.
+    const int lo = juce::jmax(0, (int) juce::jlimit(-1.0, (double) last + 1, std::ceil(c * lowHz)));
+    const int hi = juce::jmin((int) juce::jlimit(-1.0, (double) last + 1, std::floor(c * highHz)), last);
+    if (hi <= lo)
+        return valueAt(shown, std::sqrt(lowHz * highHz));
+    float best = floorDb;
+    for (int j = lo; j <= hi; ++j)
+        best = juce::jmax(best, shown[(size_t) j]);
+    return best;
+}
+} // namespace dorven
