@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace dorven::theme
+{
+// A font of the default sans-serif typeface with a height and style flags (juce::Font::bold...).
+// The only way the theme builds fonts: a named face that is not installed draws no glyphs.
+juce::Font themeFont(float height, int styleFlags = juce::Font::plain);
+
+// Colour of band i (0-based; any integer): entry |i| mod 8 of the fixed band table.
+juce::Colour bandColour(int band);
+
+// Colour of a preset category by its exact English name; other names get entry 14 brightened.
+juce::Colour categoryColour(const juce::String& category);
+
+// Strokes a path with three faint wider passes under it, then at thickness in colour.
+void strokeWithGlow(juce::Graphics& g, const juce::Path& path, juce::Colour colour, float thickness, float glow);
+
+// Upper-cases titles independently of the process locale (Latin-1 and Cyrillic letters included).
+juce::String toDisplayUpperCase(const juce::String& text);
+
+// The translated, upper-cased title, bold 11.5 with extra kerning, left-aligned and centred vertically.
+void drawSectionTitle(juce::Graphics& g, const juce::String& title, juce::Rectangle<float> area, juce::Colour colour);
+
+// A translucent rounded panel with optional shadow and accent glow, sheen, border and highlight.
+void drawGlassPanel(juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, float shadowAmount,
+                    juce::Colour accent);
+
+// The window backdrop: gradient, four coloured glows and (on skins with a star field) 220 seeded stars.
+void drawBackdrop(juce::Graphics& g, juce::Rectangle<float> area);
+
+// The ring emblem in the largest centred square of the area.
+void drawLogoMark(juce::Graphics& g, juce::Rectangle<float> area);
+
+// The word mark "DORVEN" at the area's left edge; returns the width it used.
+float drawWordmark(juce::Graphics& g, juce::Rectangle<float> area);
+
+// The embedded logo images (invalid when the resources are missing).
+juce::Image logoEmblemImage();
+juce::Image logoWordmarkImage();
+} // namespace dorven::theme

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace dorven::theme
+{
+// A button that shows one of the 32 vector icons of drawIcon, with a frame while hovered,
+// pressed, toggled on or when framed is set.
+class IconButton : public juce::Button
+{
+public:
+    // Message thread.
+    IconButton(int iconId, juce::Colour colour);
+
+    int iconId;            // icon number 0 to 31; owners may change it and repaint
+    juce::Colour colour;   // icon colour; remapped on a skin switch
+    bool framed = false;   // always draw the frame
+
+protected:
+    void paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(IconButton)
+};
+} // namespace dorven::theme

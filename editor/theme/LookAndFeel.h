@@ -1,0 +1,76 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace dorven::theme
+{
+// Process-wide: while set, the look-and-feel draws keyboard focus frames. The editor sets it on
+// the first Tab and clears it on a mouse press. Message thread.
+extern bool focusFramesVisible;
+
+// The interface's one look-and-feel: JUCE's V4 with the palette's colours and the theme's drawing.
+class LookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    // Uses "Segoe UI" as default sans-serif only where that face is installed, then applyPalette().
+    LookAndFeel();
+
+    // Copies the current palette into JUCE's colour ids. Message thread.
+    void applyPalette();
+
+    // ScrollBar
+    void drawScrollbar(juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height,
+                       bool isScrollbarVertical, int thumbStartPosition, int thumbSize,
+                       bool isMouseOver, bool isMouseDown) override;
+    int getDefaultScrollbarWidth() override;
+
+    // Button
+    void drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                              bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    juce::Font getTextButtonFont(juce::TextButton&, int buttonHeight) override;
+    void drawButtonText(juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted,
+                        bool shouldDrawButtonAsDown) override;
+    void drawToggleButton(juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
+                          bool shouldDrawButtonAsDown) override;
+
+    // TextEditor
+    void fillTextEditorBackground(juce::Graphics&, int width, int height, juce::TextEditor&) override;
+    void drawTextEditorOutline(juce::Graphics&, int width, int height, juce::TextEditor&) override;
+
+    // AlertWindow
+    void drawAlertBox(juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
+                      juce::TextLayout&) override;
+
+    // PopupMenu
+    void drawPopupMenuBackground(juce::Graphics&, int width, int height) override;
+    juce::Font getPopupMenuFont() override;
+
+    // ComboBox
+    void drawComboBox(juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                      int buttonW, int buttonH, juce::ComboBox&) override;
+    juce::Font getComboBoxFont(juce::ComboBox&) override;
+    void positionComboBoxText(juce::ComboBox&, juce::Label&) override;
+
+    // Label
+    void drawLabel(juce::Graphics&, juce::Label&) override;
+
+    // Slider
+    void drawLinearSlider(juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                          float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle,
+                          juce::Slider&) override;
+    void drawRotarySlider(juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                          float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+    juce::Label* createSliderTextBox(juce::Slider&) override;
+
+    // TooltipWindow
+    juce::Rectangle<int> getTooltipBounds(const juce::String& tipText, juce::Point<int> screenPos,
+                                          juce::Rectangle<int> parentArea) override;
+    void drawTooltip(juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    // Knob geometry shared by drawing and tests: ticks for a knob square of side d.
+    static int rotaryTickCount(float d) { return d > 70.0f ? 31 : 21; }
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LookAndFeel)
+};
+} // namespace dorven::theme

@@ -1,0 +1,62 @@
+#include "editor/theme/ToggleSwitch.h"
+
+#include "editor/theme/DrawingHelpers.h"
+#include "editor/theme/Palette.h"
+
+namespace dorven::theme
+{
+ToggleSwitch::ToggleSwitch(const juce::String& caption, juce::Colour accentColour)
+    : juce::Button(caption), accent(accentColour)
+{
+    setButtonText(caption);
+    setClickingTogglesState(true);
+}
+
+juce::Rectangle<float> ToggleSwitch::trackBounds(float height)
+{
+    const float e = juce::jmax(0.0f, juce::jmin(height - 2.0f, 18.0f));
+    return { 1.0f, (height - e) / 2.0f, 1.9f * e, e };
+}
+
+void ToggleSwitch::paintButton(juce::Graphics& g, bool over, bool /*down*/)
+{
+    const auto& pal = currentPalette;
+    const float a = isEnabled() ? 1.0f : 0.4f;
+    const auto track = trackBounds((float) getHeight());
+    const float e = track.getHeight();
+    const float f = track.getY();
+    const float radius = e / 2.0f;
+    const bool on = getToggleState();
+
+    if (on)
+    {
+        g.setGradientFill(juce::ColourGradient(accent.brighter(0.2f).withAlpha(a), 1.0f, f,
+                                               accent.darker(0.3f).withAlpha(a), 1.9f * e + 1.0f, f + e, false));
+        g.fillRoundedRectangle(track, radius);
+        g.setColour(accent.withAlpha(0.35f * a));
+        g.drawRoundedRectangle({ -0.5f, f - 1.5f, 1.9f * e + 3.0f, e + 3.0f }, radius + 1.5f, 1.5f);
+    }
+    else
+    {
+        g.setColour(pal[28].withAlpha((over ? 0.1f : 0.06f) * a));
+        g.fillRoundedRectangle(track, radius);
+        g.setColour(pal[28].withAlpha(0.14f * a));
+        g.drawRoundedRectangle(track, radius, 1.0f);
+    }
+
+    const float thumb = juce::jmax(0.0f, e - 4.0f);
+    const float thumbX = on ? 1.9f * e + 1.0f - e / 2.0f : 1.0f + e / 2.0f;
+    g.setColour((on ? juce::Colour(0xffffffffu) : pal[12]).withMultipliedAlpha(a));
+    g.fillEllipse(juce::Rectangle<float>(thumb, thumb).withCentre({ thumbX, f + e / 2.0f }));
+
+    const auto text = getButtonText();
+    if (text.isNotEmpty())
+    {
+        const int trackEnd = (int) (1.9f * e + 1.0f);
+        g.setFont(themeFont(13.0f));
+        g.setColour((on ? pal[11] : pal[12]).withMultipliedAlpha(a));
+        g.drawFittedText(text, trackEnd + 8, 0, juce::jmax(0, getWidth() - trackEnd - 8), getHeight(),
+                         juce::Justification::centredLeft, 1, 0.8f);
+    }
+}
+} // namespace dorven::theme

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace dorven::theme
+{
+// An on/off switch (a capsule track with a thumb) followed by its caption.
+class ToggleSwitch : public juce::Button
+{
+public:
+    // The caption is the button's name and text; clicking toggles the state. Message thread.
+    ToggleSwitch(const juce::String& caption, juce::Colour accent);
+
+    juce::Colour accent;   // colour of the switched-on track; remapped on a skin switch
+
+    // Track geometry for a switch of the given height: (1, y, 1.9 e, e) with e = min(height - 2, 18).
+    static juce::Rectangle<float> trackBounds(float height);
+
+protected:
+    void paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ToggleSwitch)
+};
+} // namespace dorven::theme
