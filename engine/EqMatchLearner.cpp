@@ -1,0 +1,154 @@
+#include "engine/EqMatchLearner.h"
+
+#include "engine/AnalysisGrid.h"
+#include "state/Translations.h"
+
+#include <cmath>
+#include <memory>
+
+namespace dorven
+{
+SpectrumLearner::SpectrumLearner()
+    : window((size_t) fftSize), block((size_t) fftSize, 0.0f), fftData((size_t) fftSize * 2, 0.0f),
+      power((size_t) numBins, 0.0)
+{
+    for (int i = 0; i < fftSize; ++i)
+        window[(size_t) i] = (float) (0.5 - 0.5 * std::cos(2.0 * juce::MathConstants<double>::pi * i / (fftSize - 1)));
+}
+
+void SpectrumLearner::reset(double newSampleRate)
+{
+    rate = newSampleRate;
+    std::fill(power.begin(), power.end(), 0.0);
+    fill = 0;
+    frameCount = 0;
+    sampleTotal = 0;
+}
+
+void SpectrumLearner::push(const float* samples, int count)
+{
+    if (samples == nullptr || count <= 0)
+        return;
+    sampleTotal += count;
+    for (int i = 0; i < count; ++i)
+    {
+        block[(size_t) fill++] = samples[i];
+        if (fill == fftSize)
+            addFrame();
+    }
+}
+
+void SpectrumLearner::addFrame()
+{
+    for (int i = 0; i < fftSize; ++i)
+        fftData[(size_t) i] = block[(size_t) i] * window[(size_t) i];
+    std::fill(fftData.begin() + fftSize, fftData.end(), 0.0f);
+    fft.performFrequencyOnlyForwardTransform(fftData.data(), true);
+    for (int j = 0; j < numBins; ++j)
+        power[(size_t) j] += (double) fftData[(size_t) j] * (double) fftData[(size_t) j];
+    ++frameCount;
+
+    // Frames overlap by half.
+    std::copy(block.begin() + fftSize / 2, block.end(), block.begin());
+    fill = fftSize / 2;
+}
+
+std::vector<float> SpectrumLearner::result() const
+{
+    std::vector<float> curve((size_t) gridSize, -150.0f);
+    // A rate that is not a positive number leaves the flat curve (no bin width to divide by).
+    if (frameCount == 0 || ! (rate > 0.0) || ! std::isfinite(rate))
+        return curve;
+
+    const double b = rate / fftSize;
+    const double down = std::exp2(-1.0 / 12.0), up = std::exp2(1.0 / 12.0);
+    for (int k = 0; k < gridSize; ++k)
+    {
+        const double f = gridFrequency(k);
+        if (f >= rate / 2.0)
+        {
+            curve[(size_t) k] = k > 0 ? curve[(size_t) k - 1] : -150.0f;
+            continue;
+        }
+        const int lo = juce::jlimit(1, numBins - 1, (int) std::floor(down * f / b));
+        const int hi = juce::jlimit(lo, numBins - 1, (int) std::ceil(up * f / b));
+        double sum = 0.0;
+        for (int j = lo; j <= hi; ++j)
+            sum += power[(size_t) j];
+        curve[(size_t) k] = (float) (10.0 * std::log10(sum / ((double) (hi - lo + 1) * frameCount) + 1e-20));
+    }
+    return curve;
+}
+
+namespace
+{
+// A PCM file whose header promises more sample data than the file holds would read as silence
+// past the cut; it counts as unreadable.
+bool isTruncatedPcm(const juce::AudioFormatReader& reader)
+{
+    const auto format = reader.getFormatName();
+    if ((format != "WAV file" && format != "AIFF file") || reader.input == nullptr)
+        return false;
+    const auto totalBytes = reader.input->getTotalLength();
+    if (totalBytes < 0)
+        return false;
+    const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) ((reader.bitsPerSample + 7) / 8);
+    return reader.lengthInSamples * bytesPerFrame > totalBytes;
+}
+} // namespace
+
+bool readReferenceCurve(const juce::File& file, juce::AudioFormatManager& formats, std::vector<float>& curve,
+                        double& seconds, juce::String& error, double maxSeconds)
+{
+    const auto name = file.getFileName();
+    const auto couldNotRead = [&error, &name]
+    {
+        error = i18n::trFormat("Could not read {file}", { { "file", name } });
+        return false;
+    };
+
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    if (reader == nullptr || ! (reader->sampleRate > 0.0) || ! std::isfinite(reader->sampleRate)
+        || reader->lengthInSamples <= 0 || isTruncatedPcm(*reader))
+        return couldNotRead();
+
+    const double fileRate = reader->sampleRate;
+    auto learner = std::make_unique<SpectrumLearner>();
+    learner->reset(fileRate);
+
+    const int c = reader->numChannels <= 1 ? 1 : 2;
+    constexpr int chunk = 65536;
+    juce::AudioBuffer<float> buffer(c, chunk);
+    std::vector<float> mono((size_t) chunk);
+
+    const double wanted = std::isfinite(maxSeconds) ? juce::jmax(0.0, maxSeconds * fileRate) : 0.0;
+    const juce::int64 limit = juce::jmin((juce::int64) juce::jmin(wanted, 9.0e18), reader->lengthInSamples);
+
+    for (juce::int64 position = 0; position < limit; position += chunk)
+    {
+        const int n = (int) juce::jmin((juce::int64) chunk, limit - position);
+        if (! reader->read(buffer.getArrayOfWritePointers(), c, position, n))
+            return couldNotRead();
+        const float* left = buffer.getReadPointer(0);
+        if (c == 1)
+            std::copy(left, left + n, mono.begin());
+        else
+        {
+            const float* right = buffer.getReadPointer(1);
+            for (int i = 0; i < n; ++i)
+                mono[(size_t) i] = (left[i] + right[i]) * 0.5f;
+        }
+        learner->push(mono.data(), n);
+    }
+
+    if (learner->frames() < 1)
+    {
+        error = i18n::trFormat("{file} is too short (less than 0.2 s)", { { "file", name } });
+        return false;
+    }
+
+    curve = learner->result();
+    seconds = learner->sampleRate() > 0.0 ? (double) learner->totalSamples() / learner->sampleRate() : 0.0;
+    return true;
+}
+} // namespace dorven

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace dorven
+{
+// The long-term spectrum learner of EQ matching: 8192-point frames with half overlap, summed power
+// per bin, read out on the analysis grid. Message thread; each learner owns its FFT.
+class SpectrumLearner
+{
+public:
+    static constexpr int fftOrder = 13;
+    static constexpr int fftSize = 1 << fftOrder;
+    static constexpr int numBins = fftSize / 2 + 1;
+
+    SpectrumLearner();
+
+    // Clears the accumulation and the counts and stores the rate as given.
+    void reset(double newSampleRate);
+    // Accumulates mono samples.
+    void push(const float* samples, int count);
+    // 240 points in dB: mean power per frame over +-1/12 octave; all -150 without a frame.
+    std::vector<float> result() const;
+
+    int frames() const { return frameCount; }                   // frames completed
+    std::int64_t totalSamples() const { return sampleTotal; }   // samples pushed since the reset
+    double sampleRate() const { return rate; }                  // Hz, as given to reset
+
+private:
+    void addFrame();
+
+    juce::dsp::FFT fft { fftOrder };
+    std::vector<float> window;
+    std::vector<float> block;
+    std::vector<float> fftData;
+    std::vector<double> power;
+    int fill = 0;
+    int frameCount = 0;
+    std::int64_t sampleTotal = 0;
+    double rate = 48000.0;
+
+    JUCE_DECLARE_NON_COPYABLE(SpectrumLearner)
+};
+
+// Learns the spectrum of at most maxSeconds of an audio file (its first two channels averaged).
+// On success fills curve and seconds and returns true; otherwise sets the translated error
+// ("Could not read <name>" or "<name> is too short (less than 0.2 s)"), leaves curve and seconds
+// untouched and returns false. Message thread.
+bool readReferenceCurve(const juce::File& file, juce::AudioFormatManager& formats, std::vector<float>& curve,
+                        double& seconds, juce::String& error, double maxSeconds);
+} // namespace dorven
