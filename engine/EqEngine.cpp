@@ -1,30 +1,602 @@
 #include "engine/EqEngine.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 namespace dorven
 {
-int latencyForMode(int, int, bool, double)
+namespace
 {
-    return 0;
+double dbToGain(double dB)
+{
+    return std::pow(10.0, dB / 20.0);
+}
+
+// Spectral stage FFT size at a rate: 2048 up to 48 kHz, doubling with the rate, at most 16384.
+int spectralSizeFor(double rate)
+{
+    const double r = std::max(1.0, rate / 48000.0);
+    int size = 2048;
+    while (size < r * 2048.0 - 0.5 && size < 16384)
+        size *= 2;
+    return size;
+}
+
+// Largest phase-stage kernel length at a rate ("Linear Phase", highest resolution).
+int largestKernelFor(double rate)
+{
+    const double r = std::max(1.0, rate / 48000.0);
+    const int wanted = (int) std::ceil(32768.0 * r);
+    int length = 1;
+    while (length < wanted)
+        length *= 2;
+    return length;
+}
+
+inline double soloStep(const Biquad& q, double* s, double in) noexcept
+{
+    const double out = q.b0 * in + s[0];
+    s[0] = q.b1 * in - q.a1 * out + s[1];
+    s[1] = q.b2 * in - q.a2 * out;
+    return out;
+}
+} // namespace
+
+EqEngine::EqEngine()
+{
+    inputGain.setCurrentAndTargetValue(1.0);
+    outputGain.setCurrentAndTargetValue(1.0);
+    autoGain.setCurrentAndTargetValue(1.0);
+    polarity.setCurrentAndTargetValue(0.0);
+}
+
+bool EqEngine::isSpectralBand(const BandSettings& band)
+{
+    return band.used && band.dynamic && band.spectral && isGainType(band.type);
+}
+
+bool EqEngine::anySpectralBand() const
+{
+    for (const auto& band : snapshot)
+        if (isSpectralBand(band))
+            return true;
+    return false;
 }
 
 void EqEngine::prepare(double rate, int numChannels)
 {
-    sampleRate = rate > 0.0 ? rate : 48000.0;
-    channels = numChannels;
+    sampleRate = rate > 0.0 && std::isfinite(rate) ? rate : 48000.0;
+    numChannelsPrepared = std::clamp(numChannels, 1, 2);
+
+    for (int i = 0; i < numBands; ++i)
+    {
+        bands[i].setSettings(snapshot[i]);
+        bands[i].prepare(sampleRate);
+        setSpectralBand(i, snapshot[i]);
+    }
+
+    const int gainSteps = (int) std::floor(0.03 * sampleRate);
+    for (auto* smoother : { &inputGain, &outputGain, &autoGain })
+    {
+        smoother->reset(gainSteps);
+        smoother->setCurrentAndTargetValue(1.0);
+    }
+    inputGain.setCurrentAndTargetValue(dbToGain(globals.inputGainDb));
+    outputGain.setCurrentAndTargetValue(dbToGain(globals.outputGainDb));
+    polarity.reset((int) std::floor(0.02 * sampleRate));
+    polarity.setCurrentAndTargetValue(globals.invert ? -1.0 : 1.0);
+    bypassStep = 1.0 / (0.02 * sampleRate);
+    bypassCurrent = bypassTarget = globals.bypass ? 0.0 : 1.0;
+
+    modeInEffect = std::clamp(globals.mode, 0, 2);
+    resolutionInEffect = std::clamp(globals.lpResolution, 0, 2);
+    spectralInUse = anySpectralBand();
+    prepareStages();
+
+    // Rings long enough for the largest latency any mode and band set reaches at this rate (a later
+    // switch to "Linear Phase" with a spectral band never reads outside them), plus one chunk, since
+    // a chunk is written whole before it is read back.
+    const int largestLatency = spectralSizeFor(sampleRate) + largestKernelFor(sampleRate) / 2 + 1024;
+    const size_t ringLength = (size_t) (largestLatency + maxChunk + 1);
+    for (int c = 0; c < 2; ++c)
+    {
+        mainRing[c].assign(ringLength, 0.0f);
+        sidechainRing[c].assign(ringLength, 0.0f);
+        delayedMain[c].assign((size_t) maxChunk, 0.0f);
+        delayedSidechain[c].assign((size_t) maxChunk, 0.0f);
+    }
+    alignmentLatency = latencyForMode(modeInEffect, resolutionInEffect, spectralInUse, sampleRate);
+    writePosition = 0;
+    mutedSamples = 0;
+
+    configurePhaseStage(true);
+
+    snapshotDirty = false;
+    transitionState = 0;
+    fadeGain = 1.0;
+    fadeStep = 1.0 / (0.015 * sampleRate);
+
+    autoGainDirty = true;
+    reset();
 }
 
-void EqEngine::reset() {}
+void EqEngine::reset()
+{
+    for (auto& band : bands)
+        band.reset();
+    std::memset(soloState, 0, sizeof(soloState));
+    lastSolo = -1;
+    resetLevelMatch();
+}
 
 void EqEngine::setBand(int index, const BandSettings& band)
 {
-    if (index >= 0 && index < 24)
-        bands[index] = band;
+    if (index < 0 || index >= numBands || snapshot[index] == band)
+        return;
+    snapshot[index] = band;
+    bands[index].setSettings(band);
+    setSpectralBand(index, band);
+    snapshotDirty = true;
+    autoGainDirty = true;
 }
 
 void EqEngine::setGlobals(const GlobalSettings& g)
 {
+    if (g.autoGain != globals.autoGain)
+        autoGainDirty = true;
     globals = g;
+    inputGain.setTargetValue(dbToGain(g.inputGainDb));
+    outputGain.setTargetValue(dbToGain(g.outputGainDb));
+    bypassTarget = g.bypass ? 0.0 : 1.0;
+    polarity.setTargetValue(g.invert ? -1.0 : 1.0);
 }
 
-void EqEngine::process(float* const*, int, int, const float* const*, int) {}
+void EqEngine::process(float* const* main, int n, int numSamples, const float* const* sidechain, int m)
+{
+    juce::ScopedNoDenormals noDenormals;
+    n = std::clamp(n, 0, 2);
+    m = sidechain != nullptr ? std::clamp(m, 0, 2) : 0;
+    if (n == 0 || main == nullptr || numSamples <= 0)
+        return;
+
+    if (autoGainDirty)
+    {
+        autoGainDirty = false;
+        const double dB = globals.autoGain ? estimateAutoGain(snapshot, sampleRate) : 0.0;
+        autoGain.setTargetValue(dbToGain(dB));
+        autoGainDb.store((float) dB, std::memory_order_relaxed);
+    }
+
+    for (int offset = 0; offset < numSamples; offset += maxChunk)
+    {
+        const int count = std::min(maxChunk, numSamples - offset);
+        float* chunkMain[2] = { main[0] + offset, n > 1 ? main[1] + offset : nullptr };
+        const float* chunkSidechain[2] = { m > 0 ? sidechain[0] + offset : nullptr,
+                                           m > 1 ? sidechain[1] + offset : nullptr };
+        processChunk(chunkMain, n, count, m > 0 ? chunkSidechain : nullptr, m);
+    }
+}
+
+void EqEngine::updateConfiguration()
+{
+    const int wantedMode = std::clamp(globals.mode, 0, 2);
+    const int wantedResolution = std::clamp(globals.lpResolution, 0, 2);
+    const bool spectralWanted = anySpectralBand();
+
+    if (transitionState == 0
+        && (wantedMode != modeInEffect || (wantedMode == 2 && wantedResolution != resolutionInEffect)
+            || spectralWanted != spectralInUse))
+        transitionState = 1;
+
+    if (transitionState == 1 && fadeGain <= 0.0)
+    {
+        modeInEffect = wantedMode;
+        resolutionInEffect = wantedResolution;
+        configurePhaseStage(false);
+        snapshotDirty = true;
+        spectralInUse = spectralWanted;
+        clearSpectralStage();
+        alignmentLatency = latencyForMode(modeInEffect, resolutionInEffect, spectralInUse, sampleRate);
+        writePosition = 0;
+        for (int c = 0; c < 2; ++c)
+        {
+            std::fill(mainRing[c].begin(), mainRing[c].end(), 0.0f);
+            std::fill(sidechainRing[c].begin(), sidechainRing[c].end(), 0.0f);
+        }
+        for (auto& band : bands)
+            band.reset();
+        mutedSamples = 0;
+        transitionState = 2;
+    }
+
+    if (snapshotDirty && modeInEffect != 0)
+    {
+        if (postSnapshot())
+            snapshotDirty = false;
+    }
+    else if (modeInEffect == 0)
+        snapshotDirty = false;
+
+    if (transitionState == 2 && mutedSamples >= alignmentLatency && phaseStageReady())
+        transitionState = 3;
+}
+
+void EqEngine::processChunk(float* const* main, int n, int count, const float* const* sidechain, int m)
+{
+    updateConfiguration();
+    if (transitionState == 2)
+        mutedSamples += count;
+
+    const int latency = alignmentLatency;
+    if (latency >= 1)
+    {
+        // The ring holds more than latency + one chunk, so the whole chunk can be written first.
+        const int ringLength = (int) mainRing[0].size();
+        const int readStart = (writePosition + ringLength - latency) % ringLength;
+        auto delay = [&](const float* input, std::vector<float>& ring, std::vector<float>& delayed)
+        {
+            int w = writePosition;
+            for (int done = 0; done < count;)
+            {
+                const int len = std::min(count - done, ringLength - w);
+                std::memcpy(ring.data() + w, input + done, sizeof(float) * (size_t) len);
+                done += len;
+                w = (w + len) % ringLength;
+            }
+            int r = readStart;
+            for (int done = 0; done < count;)
+            {
+                const int len = std::min(count - done, ringLength - r);
+                std::memcpy(delayed.data() + done, ring.data() + r, sizeof(float) * (size_t) len);
+                done += len;
+                r = (r + len) % ringLength;
+            }
+        };
+        for (int c = 0; c < n; ++c)
+            delay(main[c], mainRing[c], delayedMain[c]);
+        for (int c = 0; c < m; ++c)
+            delay(sidechain[c], sidechainRing[c], delayedSidechain[c]);
+        writePosition = (writePosition + count) % ringLength;
+    }
+
+    if (spectralInUse)
+        processSpectralStage(main, n, count, sidechain, m);
+    if (latency >= 1 && modeInEffect != 0)
+        processPhaseStage(main, n, count);
+
+    for (int offset = 0; offset < count; offset += maxSubBlock)
+    {
+        const int k = std::min(maxSubBlock, count - offset);
+        for (int c = 0; c < n; ++c)
+        {
+            const float* in = main[c] + offset;
+            const float* dryIn = latency >= 1 ? delayedMain[c].data() + offset : in;
+            for (int j = 0; j < k; ++j)
+            {
+                work[c][j] = in[j];
+                dry[c][j] = dryIn[j];
+            }
+        }
+        for (int c = 0; c < m; ++c)
+        {
+            const float* sc = latency >= 1 ? delayedSidechain[c].data() + offset : sidechain[c] + offset;
+            for (int j = 0; j < k; ++j)
+                sidechainBlock[c][j] = sc[j];
+        }
+
+        processSubBlock(n, k, m);
+
+        if (transitionState == 0)
+        {
+            for (int c = 0; c < n; ++c)
+            {
+                float* out = main[c] + offset;
+                for (int j = 0; j < k; ++j)
+                    out[j] = (float) work[c][j];
+            }
+        }
+        else
+        {
+            const double h = transitionState == 1 ? -1.0 : (transitionState == 3 ? 1.0 : 0.0);
+            double reached = fadeGain;
+            for (int c = 0; c < n; ++c)
+            {
+                float* out = main[c] + offset;
+                double g = fadeGain;
+                for (int j = 0; j < k; ++j)
+                {
+                    g = std::clamp(g + h * fadeStep, 0.0, 1.0);
+                    out[j] = transitionState == 2 ? 0.0f : (float) (work[c][j] * g);
+                }
+                reached = g;
+            }
+            fadeGain = reached;
+            if (transitionState == 3 && fadeGain >= 1.0)
+                transitionState = 0;
+        }
+    }
+}
+
+void EqEngine::processSubBlock(int n, int k, int m)
+{
+    // Bypass ramp
+    const double g0 = bypassCurrent;
+    if (bypassCurrent < bypassTarget)
+        bypassCurrent = std::min(bypassTarget, bypassCurrent + k * bypassStep);
+    else if (bypassCurrent > bypassTarget)
+        bypassCurrent = std::max(bypassTarget, bypassCurrent - k * bypassStep);
+    const double d0 = bypassCurrent;
+
+    if (g0 <= 0.0 && d0 <= 0.0)
+    {
+        for (int c = 0; c < n; ++c)
+            std::memcpy(work[c], dry[c], sizeof(double) * (size_t) k);
+        if (! resetDone)
+        {
+            reset();
+            resetDone = true;
+        }
+        inputGain.skip(k);
+        outputGain.skip(k);
+        autoGain.skip(k);
+        polarity.skip(k);
+        return;
+    }
+    resetDone = false;
+
+    // Input gain
+    if (inputGain.isSmoothing())
+    {
+        for (int j = 0; j < k; ++j)
+        {
+            const double g = inputGain.getNextValue();
+            for (int c = 0; c < n; ++c)
+                work[c][j] *= g;
+        }
+    }
+    else if (const double g = inputGain.getTargetValue(); g != 1.0)
+    {
+        for (int c = 0; c < n; ++c)
+            for (int j = 0; j < k; ++j)
+                work[c][j] *= g;
+    }
+
+    // Solo and listen copy
+    const int solo = soloBand.load(std::memory_order_relaxed);
+    const int listen = listenBand.load(std::memory_order_relaxed);
+    const bool soloActive = solo >= 0 && solo < numBands && snapshot[solo].used;
+    const bool listenActive = listen >= 0 && listen < numBands && snapshot[listen].used;
+    soloOrListenActive = soloActive || listenActive;
+    if (soloOrListenActive)
+    {
+        const double g = inputGain.getCurrentValue();
+        for (int c = 0; c < n; ++c)
+            for (int j = 0; j < k; ++j)
+                soloCopy[c][j] = alignmentLatency == 0 ? work[c][j] : dry[c][j] * g;
+    }
+
+    processBands(n, k, m);
+
+    // Listen: what the band's detector hears
+    if (listen != lastListen)
+    {
+        if (listenActive)
+            bands[listen].clearListenState();
+        lastListen = listen;
+    }
+    if (listenActive)
+    {
+        for (int c = 0; c < n; ++c)
+            std::memcpy(work[c], soloCopy[c], sizeof(double) * (size_t) k);
+        double* channels[2] = { work[0], work[1] };
+        const double* sc[2] = { sidechainBlock[0], sidechainBlock[1] };
+        bands[listen].renderDetectorSignal(channels, n, k, m > 0 ? sc : nullptr, m);
+    }
+
+    processSolo(n, k, soloActive && ! listenActive, solo);
+
+    applyCharacter(n, k);
+
+    // Output gain x polarity x automatic gain
+    if (outputGain.isSmoothing() || polarity.isSmoothing() || autoGain.isSmoothing())
+    {
+        for (int j = 0; j < k; ++j)
+        {
+            const double g = outputGain.getNextValue() * polarity.getNextValue() * autoGain.getNextValue();
+            for (int c = 0; c < n; ++c)
+                work[c][j] *= g;
+        }
+    }
+    else
+    {
+        const double g = outputGain.getTargetValue() * polarity.getTargetValue() * autoGain.getTargetValue();
+        if (g != 1.0)
+            for (int c = 0; c < n; ++c)
+                for (int j = 0; j < k; ++j)
+                    work[c][j] *= g;
+    }
+
+    updateLevelMatch(n, k);
+
+    // Bypass crossfade against the aligned dry signal
+    if (g0 < 1.0 || d0 < 1.0)
+    {
+        const double delta = (d0 - g0) / k;
+        for (int c = 0; c < n; ++c)
+            for (int j = 0; j < k; ++j)
+            {
+                const double g = g0 + (j + 1) * delta;
+                work[c][j] = g * (work[c][j] - dry[c][j]) + dry[c][j];
+            }
+    }
+}
+
+void EqEngine::processBands(int n, int k, int m)
+{
+    for (auto& band : bands)
+        band.updateBlock(k);
+
+    bool takesPart[numBands];
+    bool anyMidSide = false;
+    for (int i = 0; i < numBands; ++i)
+    {
+        const auto& band = bands[i];
+        takesPart[i] = band.isOpenOrOpening() && (modeInEffect != 2 || band.isIirDynamic());
+        const int placement = band.getPlacementInEffect();
+        if (takesPart[i] && (placement == placeMid || placement == placeSide))
+            anyMidSide = true;
+    }
+
+    const double* sc[2] = { sidechainBlock[0], sidechainBlock[1] };
+    const double* const* sidechain = m > 0 ? sc : nullptr;
+
+    if (n == 2 && anyMidSide)
+    {
+        for (int j = 0; j < k; ++j)
+        {
+            const double l = work[0][j], r = work[1][j];
+            work[0][j] = (l + r) * 0.5;
+            work[1][j] = (l - r) * 0.5;
+        }
+        double* mid[1] = { work[0] };
+        double* side[1] = { work[1] };
+        for (int i = 0; i < numBands; ++i)
+        {
+            if (! takesPart[i])
+                continue;
+            const int placement = bands[i].getPlacementInEffect();
+            if (placement == placeMid)
+                bands[i].process(mid, 1, k, sidechain, m);
+            else if (placement == placeSide)
+                bands[i].process(side, 1, k, sidechain, m);
+        }
+        for (int j = 0; j < k; ++j)
+        {
+            const double mValue = work[0][j], sValue = work[1][j];
+            work[0][j] = mValue + sValue;
+            work[1][j] = mValue - sValue;
+        }
+    }
+
+    double* both[2] = { work[0], work[1] };
+    double* left[1] = { work[0] };
+    double* right[1] = { work[1] };
+    for (int i = 0; i < numBands; ++i)
+    {
+        if (! takesPart[i])
+            continue;
+        auto& band = bands[i];
+        switch (band.getPlacementInEffect())
+        {
+            case placeStereo: band.process(both, n, k, sidechain, m); break;
+            case placeLeft: band.process(left, 1, k, sidechain, m); break;
+            case placeRight:
+                if (n == 2)
+                    band.process(right, 1, k, sidechain, m);
+                break;
+            case placeMid:
+                if (n == 1)
+                    band.process(left, 1, k, sidechain, m);
+                break;
+            default: break;
+        }
+    }
+
+    for (auto& band : bands)
+        band.updateDynamicGain();
+}
+
+void EqEngine::processSolo(int n, int k, bool active, int solo)
+{
+    if (solo != lastSolo)
+    {
+        lastSolo = solo;
+        std::memset(soloState, 0, sizeof(soloState));
+    }
+    if (! active)
+        return;
+
+    const auto& band = bands[solo];
+    FilterSpec spec;
+    spec.type = bandPass;
+    spec.freq = band.getSmoothedFrequency();
+    spec.gain = 0.0;
+    spec.q = 0.7071;
+    spec.slope = 12;
+    spec.analog = false;
+    const int shape = band.getSettings().type;
+    if (shape == lowCut)
+        spec.type = highCut;
+    else if (shape == highCut)
+        spec.type = lowCut;
+    else if (shape == bell || shape == notch || shape == bandPass)
+        spec.q = std::clamp(band.getSmoothedQ(), 0.3, 12.0);
+    soloFilter = designBandFilter(spec, sampleRate).sections[0];
+
+    const double level = dbToGain(soloLevel.load(std::memory_order_relaxed));
+    for (int c = 0; c < n; ++c)
+        for (int j = 0; j < k; ++j)
+            work[c][j] = level * soloStep(soloFilter, soloState[c], soloCopy[c][j]);
+}
+
+// ---- Stages of other classes ------------------------------------------------------------------
+// Each hook below is the one place where the engine reaches a stage built in its own class.
+// Until a stage is plugged in, its hook passes the signal through unchanged.
+
+void EqEngine::prepareStages()
+{
+    // Phase stage prepare (rate, channels), spectral dynamics prepare, character in effect from
+    // the globals, level-match K-weighting filters.
+}
+
+void EqEngine::configurePhaseStage(bool installFirstKernel)
+{
+    juce::ignoreUnused(installFirstKernel);
+}
+
+bool EqEngine::postSnapshot()
+{
+    return true;
+}
+
+bool EqEngine::phaseStageReady() const
+{
+    return true;
+}
+
+void EqEngine::processPhaseStage(float* const* main, int n, int count)
+{
+    juce::ignoreUnused(main, n, count);
+}
+
+void EqEngine::setSpectralBand(int index, const BandSettings& band)
+{
+    juce::ignoreUnused(index, band);
+}
+
+void EqEngine::clearSpectralStage() {}
+
+void EqEngine::processSpectralStage(float* const* main, int n, int count, const float* const* sidechain, int m)
+{
+    juce::ignoreUnused(main, n, count, sidechain, m);
+}
+
+double EqEngine::estimateAutoGain(const BandSettings* bandRecords, double rate)
+{
+    juce::ignoreUnused(bandRecords, rate);
+    return 0.0;
+}
+
+void EqEngine::applyCharacter(int n, int k)
+{
+    juce::ignoreUnused(n, k);
+}
+
+void EqEngine::updateLevelMatch(int n, int k)
+{
+    juce::ignoreUnused(n, k);
+}
+
+void EqEngine::resetLevelMatch() {}
 } // namespace dorven

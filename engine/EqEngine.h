@@ -1,24 +1,35 @@
 #pragma once
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "engine/BandProcessor.h"
 #include "engine/BandSettings.h"
+#include "engine/FilterDesign.h"
 #include "engine/GlobalSettings.h"
 
 #include <atomic>
+#include <vector>
 
 namespace dorven
 {
-// Latency in samples of a processing mode at a sample rate.
+// Latency in samples of a processing mode at a sample rate (defined with the phase stage).
 int latencyForMode(int mode, int lpResolution, bool anySpectral, double sampleRate);
 
-// The live equaliser signal path. (Pass-through until the engine lands.)
+// The live equaliser signal path of one processor: latency alignment, spectral dynamics, phase
+// stage, then per 32-sample sub-block input gain, 24 bands with placements, solo and listen,
+// character, output gain, level match and the bypass crossfade. Allocates only in prepare.
 class EqEngine
 {
 public:
-    EqEngine() = default;
+    static constexpr int numBands = 24;
+    static constexpr int maxChunk = 1024;
+    static constexpr int maxSubBlock = 32;
 
-    // Message thread: sizes every buffer for the rate and channel count (1 or 2).
+    EqEngine();
+
+    // Message thread: sizes every buffer for the rate (Hz; <= 0 means 48000) and channel count (1..2).
     void prepare(double sampleRate, int numChannels);
-    // Clears all filter and envelope state.
+    // Message thread (or audio thread while fully bypassed): clears filter and detector state.
     void reset();
 
     // Audio thread: takes a band record; an equal record costs one comparison.
@@ -26,18 +37,112 @@ public:
     // Audio thread: takes the global settings for the next block.
     void setGlobals(const GlobalSettings& globals);
 
-    // Audio thread: equalises numSamples samples of the channels in place.
+    // Audio thread: equalises numSamples samples of the channels in place; sidechain may be null.
     void process(float* const* channels, int numChannels, int numSamples,
                  const float* const* sidechain, int numSidechainChannels);
 
-    std::atomic<int> soloBand { -1 };     // -1 none, else 0..23
-    std::atomic<int> listenBand { -1 };   // -1 none, else 0..23
-    std::atomic<float> soloLevel { 0.0f }; // dB, -24..24
+    // Audio thread state for the interface (band editor: learning, published dynamic gain).
+    BandProcessor& getBandProcessor(int index) { return bands[(size_t) juce::jlimit(0, numBands - 1, index)]; }
+    const BandProcessor& getBandProcessor(int index) const
+    {
+        return bands[(size_t) juce::jlimit(0, numBands - 1, index)];
+    }
+    // Any thread: automatic gain in dB, level-match gain in dB (published per block / sub-block).
+    float getAutoGainDb() const { return autoGainDb.load(std::memory_order_relaxed); }
+    float getLevelMatchDb() const { return levelMatchDb.load(std::memory_order_relaxed); }
+    // Audio thread / tests: samples the dry path is delayed by in the configuration in effect.
+    int getAlignmentLatency() const { return alignmentLatency; }
+    // Audio thread / tests: 0 running, 1 fading out, 2 muted, 3 fading in.
+    int getTransitionState() const { return transitionState; }
+    // Audio thread / tests: length of each alignment ring.
+    int getRingLength() const { return (int) mainRing[0].size(); }
+    double getSampleRate() const { return sampleRate; }
+
+    std::atomic<int> soloBand { -1 };     // -1 none, else 0..23; message thread writes
+    std::atomic<int> listenBand { -1 };   // -1 none, else 0..23; message thread writes
+    std::atomic<float> soloLevel { 0.0f }; // dB, -24..24; message thread writes
 
 private:
-    BandSettings bands[24];
+    using Multiplicative = juce::SmoothedValue<double, juce::ValueSmoothingTypes::Multiplicative>;
+    using LinearSmoothed = juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>;
+
+    static bool isSpectralBand(const BandSettings& band);
+    bool anySpectralBand() const;
+    void processChunk(float* const* main, int n, int count, const float* const* sidechain, int m);
+    void updateConfiguration();
+    void processSubBlock(int n, int k, int m);
+    void processBands(int n, int k, int m);
+    void processSolo(int n, int k, bool soloActive, int solo);
+
+    // ---- Stages of other classes: pass-through until they are plugged in (see EqEngine.cpp). ----
+    // prepare: phase stage, spectral dynamics, character and level-match filters.
+    void prepareStages();
+    // Phase stage: take over mode and resolution in effect (retires kernels); on prepare also
+    // install the first kernel for the snapshot at once.
+    void configurePhaseStage(bool installFirstKernel);
+    // Phase stage: post the band snapshot with one try-lock; true when done (or not needed).
+    bool postSnapshot();
+    // Phase stage: the kernel for the configuration in effect is installed (or mode 0).
+    bool phaseStageReady() const;
+    // Phase stage: convolves the chunk in place (modes 1 and 2).
+    void processPhaseStage(float* const* main, int n, int count);
+    // Spectral dynamics: band record, clear on reconfiguration, and the chunk in place.
+    void setSpectralBand(int index, const BandSettings& band);
+    void clearSpectralStage();
+    void processSpectralStage(float* const* main, int n, int count, const float* const* sidechain, int m);
+    // Automatic gain in dB estimated from the static band responses.
+    double estimateAutoGain(const BandSettings* bandRecords, double rate);
+    // Character on the work buffers.
+    void applyCharacter(int n, int k);
+    // Level match on the work buffers against the dry buffers.
+    void updateLevelMatch(int n, int k);
+    // Clears the level-match filter states and mean powers (gain kept).
+    void resetLevelMatch();
+
+    // Configuration
+    bool spectralInUse = false;
+    int modeInEffect = 0;
+    int resolutionInEffect = 1;
+    int transitionState = 0;
+    double fadeGain = 1.0;
+    double fadeStep = 1.0 / 720.0;
+    bool snapshotDirty = false;
+
+    // Alignment of the dry path and the sidechain
+    std::vector<float> mainRing[2], sidechainRing[2];
+    std::vector<float> delayedMain[2], delayedSidechain[2];
+    int alignmentLatency = 0;
+    int writePosition = 0;
+    int mutedSamples = 0;
+
+    BandProcessor bands[numBands];
+    BandSettings snapshot[numBands];
     GlobalSettings globals;
     double sampleRate = 48000.0;
-    int channels = 2;
+    int numChannelsPrepared = 2;
+
+    Multiplicative inputGain, outputGain, autoGain;
+    double bypassCurrent = 1.0, bypassTarget = 1.0, bypassStep = 0.0;
+    bool resetDone = false;
+    bool autoGainDirty = true;
+
+    int lastListen = -1;
+    Biquad soloFilter;
+    double soloState[2][2] {};
+    int lastSolo = -1;
+
+    alignas(32) double work[2][maxSubBlock] {};
+    alignas(32) double dry[2][maxSubBlock] {};
+    alignas(32) double sidechainBlock[2][maxSubBlock] {};
+    alignas(32) double soloCopy[2][maxSubBlock] {};
+    alignas(32) double interleaved[2 * maxSubBlock] {};
+
+    LinearSmoothed polarity;
+    std::atomic<float> autoGainDb { 0.0f };
+
+    // Level match
+    bool soloOrListenActive = false;
+    double levelMatchGain = 1.0;
+    std::atomic<float> levelMatchDb { 0.0f };
 };
 } // namespace dorven

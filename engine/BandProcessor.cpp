@@ -1,0 +1,586 @@
+#include "engine/BandProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace dorven
+{
+namespace
+{
+// One transposed direct form II step; s points at the section's (s1, s2).
+inline double biquadStep(const Biquad& q, double* s, double in) noexcept
+{
+    const double out = q.b0 * in + s[0];
+    s[0] = q.b1 * in - q.a1 * out + s[1];
+    s[1] = q.b2 * in - q.a2 * out;
+    return out;
+}
+
+inline bool isIdentitySection(const Biquad& q) noexcept
+{
+    return q.b0 == 1.0 && q.b1 == 0.0 && q.b2 == 0.0 && q.a1 == 0.0 && q.a2 == 0.0;
+}
+
+// The first section of a 12 dB/oct, 0 dB design (detector and solo filters).
+Biquad firstSection(int type, double freq, double q, double sampleRate) noexcept
+{
+    FilterSpec spec;
+    spec.type = type;
+    spec.freq = freq;
+    spec.gain = 0.0;
+    spec.q = q;
+    spec.slope = 12;
+    spec.analog = false;
+    return designBandFilter(spec, sampleRate).sections[0];
+}
+
+constexpr double identityStateFloor = 1.0e-10;
+} // namespace
+
+double dynamicGainDb(double levelDb, double thresholdDb, double rangeDb) noexcept
+{
+    const double over = levelDb - thresholdDb;
+    double g = 0.0;
+    if (over > 3.0)
+        g = over;
+    else if (over >= -3.0)
+        g = (over + 3.0) * (over + 3.0) / 12.0;
+    g = std::min(g, std::abs(rangeDb));
+    return rangeDb < 0.0 ? -g : g;
+}
+
+BandProcessor::BandProcessor()
+{
+    frequencySmoother.setCurrentAndTargetValue(1.0);
+    qSmoother.setCurrentAndTargetValue(1.0);
+    gainSmoother.setCurrentAndTargetValue(0.0);
+    currentFilter.reset();
+    previousFilter.reset();
+}
+
+bool BandProcessor::isIirDynamic() const
+{
+    return settings.dynamic && ! settings.spectral && isGainType(settings.type);
+}
+
+bool BandProcessor::isSpectralDynamic() const
+{
+    return settings.dynamic && settings.spectral && isGainType(settings.type);
+}
+
+bool BandProcessor::detectorRuns() const
+{
+    return isIirDynamic() || (isLearning() && ! isSpectralDynamic());
+}
+
+bool BandProcessor::isPlainFilter() const
+{
+    return rampStart >= 1.0 && rampEnd >= 1.0 && crossfadeStart >= 1.0 && ! detectorRuns();
+}
+
+int BandProcessor::shelfOrder(int slope)
+{
+    return normaliseSlope(slope);
+}
+
+bool BandProcessor::isIdentity(const BiquadCascade& cascade)
+{
+    for (int s = 0; s < cascade.numSections; ++s)
+    {
+        const auto& q = cascade.sections[(size_t) s];
+        if (q.b0 != 1.0 || q.b1 != q.a1 || q.b2 != q.a2)
+            return false;
+    }
+    return true;
+}
+
+void BandProcessor::prepare(double rate)
+{
+    sampleRate = rate > 0.0 ? rate : 48000.0;
+    const int steps = (int) std::floor(0.03 * sampleRate);
+    frequencySmoother.reset(steps);
+    qSmoother.reset(steps);
+    gainSmoother.reset(steps);
+    frequencySmoother.setCurrentAndTargetValue(settings.freq);
+    qSmoother.setCurrentAndTargetValue(settings.q);
+    gainSmoother.setCurrentAndTargetValue(settings.gain);
+    smoothedFrequency = settings.freq;
+    smoothedQ = settings.q;
+    smoothedGain = settings.gain;
+    crossfadeStep = 1.0 / (0.03 * sampleRate);
+    rampStep = 1.0 / (0.02 * sampleRate);
+    for (auto& follower : followers)
+    {
+        follower.setSampleRate(sampleRate);
+        follower.reset();
+    }
+    updateTimeConstants();
+    detectorRedesign = true;
+    designedFrequency = -1.0;
+    reset();
+}
+
+void BandProcessor::clearFilterStates()
+{
+    std::memset(currentState, 0, sizeof(currentState));
+    std::memset(previousState, 0, sizeof(previousState));
+    stateSilent = true;
+}
+
+void BandProcessor::reset()
+{
+    clearFilterStates();
+    crossfadePosition = crossfadeStart = crossfadeEnd = 1.0;
+    std::memset(internalDetectorState, 0, sizeof(internalDetectorState));
+    std::memset(sidechainDetectorState, 0, sizeof(sidechainDetectorState));
+    std::memset(listenState, 0, sizeof(listenState));
+    for (auto& follower : followers)
+        follower.reset();
+    activity = 0.0;
+    rampCurrent = rampTarget;
+    dynamicGain = 0.0;
+    publishedDynamicGain.store(0.0f, std::memory_order_relaxed);
+}
+
+void BandProcessor::clearListenState()
+{
+    std::memset(listenState, 0, sizeof(listenState));
+}
+
+void BandProcessor::setSettings(const BandSettings& r)
+{
+    const bool isActive = r.used && r.enabled;
+    const bool sounding = rampCurrent > 0.0 || rampTarget > 0.0;
+
+    if (sounding)
+        placementPending = r.placement != placementInEffect;
+    else
+    {
+        placementInEffect = r.placement;
+        placementPending = false;
+    }
+
+    if (! isActive || sounding)
+    {
+        frequencySmoother.setTargetValue(r.freq);
+        qSmoother.setTargetValue(r.q);
+        gainSmoother.setTargetValue(r.gain);
+    }
+    else
+    {
+        // Switched on from silence: take the settings at once, the 20 ms ramp fades the band in.
+        frequencySmoother.setCurrentAndTargetValue(r.freq);
+        qSmoother.setCurrentAndTargetValue(r.q);
+        gainSmoother.setCurrentAndTargetValue(r.gain);
+        clearFilterStates();
+        crossfadePosition = 1.0;
+        std::memset(internalDetectorState, 0, sizeof(internalDetectorState));
+        for (auto& follower : followers)
+            follower.reset();
+        activity = 0.0;
+        designedFrequency = -1.0;
+        dynamicGain = 0.0;
+    }
+
+    const bool timingChanged = r.attack != settings.attack || r.release != settings.release
+                            || r.autoTiming != settings.autoTiming;
+    const bool triggerChanged = r.freeTrigger != settings.freeTrigger || r.triggerLow != settings.triggerLow
+                             || r.triggerHigh != settings.triggerHigh;
+    settings = r;
+    if (timingChanged)
+        updateTimeConstants();
+    if (triggerChanged)
+        detectorRedesign = true;
+
+    rampTarget = isActive && ! placementPending ? 1.0 : 0.0;
+}
+
+void BandProcessor::updateTimeConstants()
+{
+    const double attack = settings.autoTiming ? 2.0 : (double) settings.attack;
+    const double release = settings.autoTiming ? adaptiveReleaseMs : (double) settings.release;
+    for (auto& follower : followers)
+        follower.setTimes(attack, release);
+}
+
+void BandProcessor::updateBlock(int k)
+{
+    blockLength = k;
+    blockPeak = 0.0;
+
+    if (placementPending && rampCurrent <= 0.0)
+    {
+        placementInEffect = settings.placement;
+        placementPending = false;
+        clearFilterStates();
+        crossfadePosition = 1.0;
+        std::memset(internalDetectorState, 0, sizeof(internalDetectorState));
+        rampTarget = active() ? 1.0 : 0.0;
+    }
+
+    rampStart = rampCurrent;
+    const double rampMove = k * rampStep;
+    if (rampCurrent < rampTarget)
+        rampCurrent = std::min(rampTarget, rampCurrent + rampMove);
+    else if (rampCurrent > rampTarget)
+        rampCurrent = std::max(rampTarget, rampCurrent - rampMove);
+    rampEnd = rampCurrent;
+
+    smoothedFrequency = frequencySmoother.skip(k);
+    smoothedQ = qSmoother.skip(k);
+    smoothedGain = gainSmoother.skip(k);
+
+    if (rampStart <= 0.0 && rampEnd <= 0.0)
+    {
+        crossfadeStart = crossfadeEnd = crossfadePosition = 1.0;
+        return;
+    }
+
+    const int type = settings.type;
+    bool slopeChange = false;
+    if (type == lowCut || type == highCut)
+        slopeChange = settings.slope != designedSlope;
+    else if (type == lowShelf || type == highShelf || type == tiltShelf)
+        slopeChange = shelfOrder(settings.slope) != shelfOrder(designedSlope);
+
+    const bool structural = (type != designedShape || slopeChange || settings.analog != designedAnalog)
+                         && crossfadePosition >= 1.0;
+    if (structural)
+    {
+        if (rampStart > 0.0 && designedFrequency > 0.0 && designedShape != noShape)
+        {
+            previousFilter = currentFilter;
+            std::memcpy(previousState, currentState, sizeof(currentState));
+            crossfadePosition = 0.0;
+        }
+        std::memset(currentState, 0, sizeof(currentState));
+        stateSilent = true;
+        std::memset(internalDetectorState, 0, sizeof(internalDetectorState));
+    }
+
+    crossfadeStart = crossfadePosition;
+    crossfadePosition = std::min(1.0, crossfadePosition + k * crossfadeStep);
+    crossfadeEnd = crossfadePosition;
+
+    const int shapeToDesign = structural ? type : designedShape;
+    const int slopeToDesign = structural ? settings.slope : designedSlope;
+    const bool analogToDesign = structural ? settings.analog : designedAnalog;
+    const double gainToDesign = smoothedGain + (isIirDynamic() ? dynamicGain : 0.0);
+
+    if (! structural && smoothedFrequency == designedFrequency && smoothedQ == designedQ
+        && gainToDesign == designedGain)
+    {
+        if (detectorRedesign)
+            designDetectorFilters();
+        return;
+    }
+
+    const bool frequencyOrQChanged = structural || smoothedFrequency != designedFrequency || smoothedQ != designedQ;
+    designedFrequency = smoothedFrequency;
+    designedQ = smoothedQ;
+    designedGain = gainToDesign;
+    designedShape = shapeToDesign;
+    designedSlope = slopeToDesign;
+    designedAnalog = analogToDesign;
+
+    FilterSpec spec;
+    spec.type = designedShape;
+    spec.freq = designedFrequency;
+    spec.gain = designedGain;
+    spec.q = designedQ;
+    spec.slope = designedSlope;
+    spec.analog = designedAnalog;
+    currentFilter = designBandFilter(spec, sampleRate);
+    filterIdentity = isIdentity(currentFilter);
+
+    if (frequencyOrQChanged && ! settings.freeTrigger)
+        detectorRedesign = true;
+    if (detectorRedesign)
+        designDetectorFilters();
+}
+
+void BandProcessor::designDetectorFilters()
+{
+    detectorRedesign = false;
+    detector2 = Biquad {};
+    constexpr double butterworthQ = 0.7071;
+    if (settings.freeTrigger)
+    {
+        const double lo = std::min(settings.triggerLow, settings.triggerHigh);
+        const double hi = std::max(settings.triggerLow, settings.triggerHigh);
+        detector1 = firstSection(lowCut, std::min(lo, 0.45 * sampleRate), butterworthQ, sampleRate);
+        if (0.45 * sampleRate > hi)
+            detector2 = firstSection(highCut, hi, butterworthQ, sampleRate);
+        return;
+    }
+
+    const int shape = designedShape != noShape ? designedShape : settings.type;
+    if (shape == lowShelf)
+        detector1 = firstSection(highCut, smoothedFrequency, butterworthQ, sampleRate);
+    else if (shape == highShelf || shape == tiltShelf)
+        detector1 = firstSection(lowCut, smoothedFrequency, butterworthQ, sampleRate);
+    else
+        detector1 = firstSection(bandPass, smoothedFrequency, std::max(0.3, smoothedQ), sampleRate);
+}
+
+void BandProcessor::runCascade(const BiquadCascade& cascade, State& state, double* const* channels,
+                               int numChannels, int k)
+{
+    for (int s = 0; s < cascade.numSections; ++s)
+    {
+        const Biquad q = cascade.sections[(size_t) s];
+        if (numChannels == 2)
+        {
+            double* left = channels[0];
+            double* right = channels[1];
+            double l1 = state[s][0][0], r1 = state[s][0][1], l2 = state[s][1][0], r2 = state[s][1][1];
+            for (int j = 0; j < k; ++j)
+            {
+                const double inL = left[j], inR = right[j];
+                const double outL = q.b0 * inL + l1;
+                const double outR = q.b0 * inR + r1;
+                l1 = q.b1 * inL - q.a1 * outL + l2;
+                r1 = q.b1 * inR - q.a1 * outR + r2;
+                l2 = q.b2 * inL - q.a2 * outL;
+                r2 = q.b2 * inR - q.a2 * outR;
+                left[j] = outL;
+                right[j] = outR;
+            }
+            state[s][0][0] = l1;
+            state[s][0][1] = r1;
+            state[s][1][0] = l2;
+            state[s][1][1] = r2;
+        }
+        else
+        {
+            for (int c = 0; c < numChannels; ++c)
+            {
+                double* x = channels[c];
+                double s1 = state[s][0][c], s2 = state[s][1][c];
+                for (int j = 0; j < k; ++j)
+                {
+                    const double in = x[j];
+                    const double out = q.b0 * in + s1;
+                    s1 = q.b1 * in - q.a1 * out + s2;
+                    s2 = q.b2 * in - q.a2 * out;
+                    x[j] = out;
+                }
+                state[s][0][c] = s1;
+                state[s][1][c] = s2;
+            }
+        }
+    }
+}
+
+void BandProcessor::settleIdentityState()
+{
+    if (! filterIdentity || stateSilent)
+        return;
+    double largest = 0.0;
+    for (int s = 0; s < currentFilter.numSections; ++s)
+        for (int i = 0; i < 2; ++i)
+            for (int c = 0; c < 2; ++c)
+                largest = std::max(largest, std::abs(currentState[s][i][c]));
+    if (largest < identityStateFloor)
+    {
+        std::memset(currentState, 0, sizeof(currentState));
+        stateSilent = true;
+    }
+}
+
+void BandProcessor::process(double* const* channels, int n, int k, const double* const* sidechain, int m)
+{
+    if (rampStart <= 0.0 && rampEnd <= 0.0)
+        return;
+    n = std::clamp(n, 0, 2);
+    if (n == 0 || k <= 0)
+        return;
+    detectorChannels = n;
+
+    // Detector first: it hears the band's input, before the band's own filter.
+    if (detectorRuns())
+    {
+        const bool second = ! isIdentitySection(detector2);
+        const bool external = settings.sidechain && sidechain != nullptr && m >= 1;
+        const int count = external ? std::min(m, 2) : n;
+        auto& states = external ? sidechainDetectorState : internalDetectorState;
+        for (int c = 0; c < count; ++c)
+        {
+            const double* source = external ? sidechain[c] : channels[c];
+            auto& follower = followers[c];
+            double peak = blockPeak;
+            for (int j = 0; j < k; ++j)
+            {
+                double x = biquadStep(detector1, states[c][0], source[j]);
+                if (second)
+                    x = biquadStep(detector2, states[c][1], x);
+                const double a = std::abs(x);
+                follower.process(a);
+                peak = std::max(peak, a);
+            }
+            blockPeak = peak;
+        }
+        detectorChannels = count;
+    }
+
+    const bool crossfading = crossfadeStart < 1.0;
+    const bool ramping = rampStart < 1.0 || rampEnd < 1.0;
+    if (! crossfading && ! ramping && filterIdentity && stateSilent)
+        return;
+
+    const double invK = 1.0 / k;
+    for (int offset = 0; offset < k; offset += maxBlock)
+    {
+        const int len = std::min(maxBlock, k - offset);
+        double* pieces[2] = { channels[0] + offset, n > 1 ? channels[1] + offset : nullptr };
+        double input[2][maxBlock];
+        double previous[2][maxBlock];
+        double* previousPieces[2] = { previous[0], previous[1] };
+        for (int c = 0; c < n; ++c)
+        {
+            std::memcpy(input[c], pieces[c], sizeof(double) * (size_t) len);
+            std::memcpy(previous[c], pieces[c], sizeof(double) * (size_t) len);
+        }
+        if (crossfading)
+            runCascade(previousFilter, previousState, previousPieces, n, len);
+        runCascade(currentFilter, currentState, pieces, n, len);
+        stateSilent = false;
+
+        if (crossfading || ramping)
+        {
+            for (int c = 0; c < n; ++c)
+            {
+                double* y = pieces[c];
+                for (int j = 0; j < len; ++j)
+                {
+                    const double jp = offset + j + 1;
+                    double v = y[j];
+                    if (crossfading)
+                    {
+                        const double h = previous[c][j];
+                        v = h + (v - h) * (crossfadeStart + jp * (crossfadeEnd - crossfadeStart) * invK);
+                    }
+                    if (ramping)
+                    {
+                        const double e = input[c][j];
+                        v = e + (v - e) * (rampStart + jp * (rampEnd - rampStart) * invK);
+                    }
+                    y[j] = v;
+                }
+            }
+        }
+    }
+    settleIdentityState();
+}
+
+void BandProcessor::updateDynamicGain()
+{
+    const bool iir = isIirDynamic();
+    if (detectorRuns() && (rampCurrent > 0.0 || rampTarget > 0.0))
+    {
+        double level = 0.0;
+        for (int c = 0; c < std::max(1, detectorChannels); ++c)
+            level = std::max(level, followers[c].getState());
+        const double levelDb = 20.0 * std::log10(level + 1.0e-9);
+        dynamicGain = iir ? dynamicGainDb(levelDb, settings.threshold, settings.range) : 0.0;
+
+        if (settings.autoTiming && iir)
+        {
+            const double t = blockLength / sampleRate;
+            if (20.0 * std::log10(blockPeak + 1.0e-9) > settings.threshold)
+                activity = std::min(1.0, activity + t);
+            else
+                activity = std::max(0.0, activity - t / 4.0);
+            const double r = 30.0 + 570.0 * activity;
+            if (std::abs(r - adaptiveReleaseMs) > 0.02 * adaptiveReleaseMs)
+            {
+                adaptiveReleaseMs = r;
+                updateTimeConstants();
+            }
+        }
+
+        if (isLearning())
+            addLearnedLevel(levelDb, blockLength);
+    }
+    else
+        dynamicGain = 0.0;
+
+    if (! isSpectralDynamic())
+        publishedDynamicGain.store((float) dynamicGain, std::memory_order_relaxed);
+
+    if (rampCurrent <= 0.0 && rampTarget <= 0.0)
+    {
+        clearFilterStates();
+        crossfadePosition = 1.0;
+    }
+}
+
+void BandProcessor::renderDetectorSignal(double* const* channels, int n, int k, const double* const* sidechain,
+                                         int m)
+{
+    const bool external = settings.sidechain && sidechain != nullptr && m >= 1;
+    for (int c = 0; c < std::min(n, 2); ++c)
+    {
+        const double* source = external ? sidechain[std::min(c, m - 1)] : channels[c];
+        double* out = channels[c];
+        for (int j = 0; j < k; ++j)
+            out[j] = biquadStep(detector2, listenState[c][1], biquadStep(detector1, listenState[c][0], source[j]));
+    }
+}
+
+void BandProcessor::addLearnedLevel(double levelDb, int numSamples)
+{
+    if (! (levelDb > -80.0))
+        return;
+    const int bin = std::clamp((int) ((levelDb + 80.0) * 2.0), 0, histogramBins - 1);
+    histogram[(size_t) bin].fetch_add(1, std::memory_order_relaxed);
+    learnedSamples.fetch_add((std::uint32_t) std::max(0, numSamples), std::memory_order_relaxed);
+}
+
+void BandProcessor::startLearning()
+{
+    for (auto& bin : histogram)
+        bin.store(0, std::memory_order_relaxed);
+    learnedSamples.store(0, std::memory_order_relaxed);
+    learningTarget = sampleRate;
+    learning.store(true, std::memory_order_relaxed);
+}
+
+double BandProcessor::learnProgress() const
+{
+    return learningTarget > 0.0 ? learnedSamples.load(std::memory_order_relaxed) / learningTarget : 0.0;
+}
+
+double BandProcessor::levelPercentile(double fraction) const
+{
+    std::array<std::uint32_t, histogramBins> bins {};
+    double total = 0.0;
+    for (size_t i = 0; i < bins.size(); ++i)
+    {
+        bins[i] = histogram[i].load(std::memory_order_relaxed);
+        total += bins[i];
+    }
+    double running = 0.0;
+    for (size_t i = 0; i < bins.size(); ++i)
+    {
+        running += bins[i];
+        if (running >= total * fraction)
+            return ((double) i + 0.5) * 0.5 - 80.0;
+    }
+    return 10.0;
+}
+
+std::optional<float> BandProcessor::suggestThreshold() const
+{
+    std::uint64_t total = 0;
+    for (const auto& bin : histogram)
+        total += bin.load(std::memory_order_relaxed);
+    if (total == 0)
+        return std::nullopt;
+    const double p95 = levelPercentile(0.95);
+    const double p50 = levelPercentile(0.5);
+    const double suggestion = std::round((p95 + p50) / 2.0 * 2.0) / 2.0;
+    return (float) std::clamp(suggestion, -80.0, 0.0);
+}
+} // namespace dorven

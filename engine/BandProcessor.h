@@ -1,0 +1,150 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "engine/BandSettings.h"
+#include "engine/EnvelopeFollower.h"
+#include "engine/FilterDesign.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+
+namespace dorven
+{
+// The gain computer of a dynamic band in dB: 6 dB soft knee, one dB per dB above it, limited by
+// |range|; a negative range cuts, a positive range boosts.
+double dynamicGainDb(double levelDb, double thresholdDb, double rangeDb) noexcept;
+
+// The audio-thread state of one band: gliding filter, structural crossfades, on/off ramp,
+// dynamics with their detector, and the threshold-learn histogram.
+class BandProcessor
+{
+public:
+    static constexpr int maxBlock = 32;      // largest sub-block the engine passes
+    static constexpr int histogramBins = 180; // 0.5 dB bins from -80 dB
+    static constexpr int noShape = 10;       // designed shape before the first design
+
+    BandProcessor();
+
+    // Message thread (engine prepare): sample rate in Hz; jumps to the record and resets.
+    void prepare(double sampleRate);
+    // Audio thread: takes a new settings record.
+    void setSettings(const BandSettings& settings);
+    // Audio thread: advances ramps, smoothers and crossfades by numSamples; redesigns when needed.
+    void updateBlock(int numSamples);
+    // Audio thread: filters the channels (at most 2) in place; sidechain may be null.
+    void process(double* const* channels, int numChannels, int numSamples, const double* const* sidechain,
+                 int numSidechainChannels);
+    // Audio thread: gain computer, adaptive release and learning, after process.
+    void updateDynamicGain();
+    // Audio thread: overwrites the channels with what the band's detector hears.
+    void renderDetectorSignal(double* const* channels, int numChannels, int numSamples,
+                              const double* const* sidechain, int numSidechainChannels);
+    // Audio or message thread while not processing: clears filter, detector and envelope state.
+    void reset();
+    // Audio thread: clears the state of the listen (detector rendering) filters.
+    void clearListenState();
+
+    // Message thread: starts a threshold learn of one second of audio.
+    void startLearning();
+    // Message thread: ends a learn (the histogram stays).
+    void stopLearning() { learning.store(false, std::memory_order_relaxed); }
+    // Any thread: a learn is running.
+    bool isLearning() const { return learning.load(std::memory_order_relaxed); }
+    // Message thread: learned samples / one second.
+    double learnProgress() const;
+    // Message thread: level in dB at which the histogram reaches the fraction f (10 when none).
+    double levelPercentile(double fraction) const;
+    // Message thread: suggested threshold in dB (nearest 0.5 dB, -80..0); none for an empty histogram.
+    std::optional<float> suggestThreshold() const;
+    // Audio thread (band or spectral stage): counts one level in dB (only above -80 dB) for numSamples.
+    void addLearnedLevel(double levelDb, int numSamples);
+
+    // Any thread: the band's current dynamic gain in dB for the interface.
+    float getPublishedDynamicGain() const { return publishedDynamicGain.load(std::memory_order_relaxed); }
+    // Audio thread (spectral stage): publishes a spectral band's dynamic gain in dB.
+    void publishDynamicGain(float dB) { publishedDynamicGain.store(dB, std::memory_order_relaxed); }
+
+    // Audio thread queries used by the engine.
+    const BandSettings& getSettings() const { return settings; }
+    int getPlacementInEffect() const { return placementInEffect; }
+    bool isOpenOrOpening() const { return rampCurrent > 0.0 || rampTarget > 0.0; }
+    double getRampCurrent() const { return rampCurrent; }
+    double getRampTarget() const { return rampTarget; }
+    double getSmoothedFrequency() const { return smoothedFrequency; } // Hz
+    double getSmoothedQ() const { return smoothedQ; }
+    double getSmoothedGain() const { return smoothedGain; }            // dB
+    double getDynamicGainDb() const { return dynamicGain; }            // dB, for the filter
+    double getCrossfadePosition() const { return crossfadePosition; }
+    const BiquadCascade& getFilter() const { return currentFilter; }
+    bool isIirDynamic() const;
+    bool isSpectralDynamic() const;
+
+    // Fused path: true when the band is fully open, not crossfading and no detector runs, so that
+    // the engine may run its cascade together with neighbouring bands on the state below.
+    bool isPlainFilter() const;
+    // True when isPlainFilter and the cascade is exactly identity with a cleared state (nothing to do).
+    bool isIdentityNow() const { return filterIdentity && stateSilent; }
+    // Filter state, [section][s1, s2][channel], transposed direct form II.
+    double* filterState() { return &currentState[0][0][0]; }
+    // After the engine ran the fused cascade: lets an identity filter drop its decayed state.
+    void afterFusedRun() { stateSilent = false; settleIdentityState(); }
+
+private:
+    using State = double[BiquadCascade::maxSections][2][2];
+
+    bool active() const { return settings.used && settings.enabled; }
+    bool detectorRuns() const;
+    void updateTimeConstants();
+    void designDetectorFilters();
+    void clearFilterStates();
+    void settleIdentityState();
+    static int shelfOrder(int slope);
+    static bool isIdentity(const BiquadCascade& cascade);
+    static void runCascade(const BiquadCascade& cascade, State& state, double* const* channels, int numChannels,
+                           int numSamples);
+
+    BandSettings settings;
+    double sampleRate = 48000.0;
+    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Multiplicative> frequencySmoother, qSmoother;
+    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> gainSmoother;
+
+    double rampTarget = 0.0, rampCurrent = 0.0, rampStep = 1.0 / 960.0;
+    int placementInEffect = placeStereo;
+    bool placementPending = false;
+    double rampStart = 0.0, rampEnd = 0.0;
+    double smoothedFrequency = 1000.0, smoothedQ = 1.0, smoothedGain = 0.0;
+
+    double designedFrequency = -1.0, designedQ = -1.0, designedGain = 0.0;
+    int designedShape = noShape, designedSlope = -1;
+    bool designedAnalog = false;
+
+    BiquadCascade currentFilter, previousFilter;
+    State currentState {}, previousState {};
+    bool filterIdentity = false; // every section of the current filter is exactly identity
+    bool stateSilent = true;     // the current filter state is exactly zero
+
+    double crossfadePosition = 1.0, crossfadeStep = 1.0 / 1440.0, crossfadeStart = 1.0, crossfadeEnd = 1.0;
+
+    Biquad detector1, detector2;
+    double internalDetectorState[2][2][2] {}; // [channel][biquad][s1, s2]
+    double sidechainDetectorState[2][2][2] {};
+    double listenState[2][2][2] {};
+    bool detectorRedesign = true;
+
+    EnvelopeFollower followers[2];
+    double activity = 0.0, adaptiveReleaseMs = 30.0;
+    double blockPeak = 0.0;
+
+    std::atomic<bool> learning { false };
+    std::array<std::atomic<std::uint32_t>, histogramBins> histogram {};
+    std::atomic<std::uint32_t> learnedSamples { 0 };
+    double learningTarget = 48000.0;
+
+    int blockLength = 0, detectorChannels = 0;
+    double dynamicGain = 0.0;
+    std::atomic<float> publishedDynamicGain { 0.0f };
+};
+} // namespace dorven

@@ -1,0 +1,41 @@
+#pragma once
+
+namespace dorven
+{
+// Attack/release follower of a rectified detector signal, one per detector channel.
+class EnvelopeFollower
+{
+public:
+    // Audio or message thread: sample rate in Hz; coefficients are recomputed from the stored times.
+    void setSampleRate(double sampleRate);
+    // Audio thread: attack and release times in ms.
+    void setTimes(double attackMs, double releaseMs);
+
+    // Audio thread: follows one rectified sample (linear amplitude) and returns the new state.
+    double process(double rectified) noexcept
+    {
+        state += (rectified - state) * (rectified > state ? attackCoefficient : releaseCoefficient);
+        return state;
+    }
+
+    double getState() const noexcept { return state; } // linear amplitude
+    void reset() noexcept { state = 0.0; }
+
+    double getAttackMs() const noexcept { return attackMs; }
+    double getReleaseMs() const noexcept { return releaseMs; }
+    double getAttackCoefficient() const noexcept { return attackCoefficient; }
+    double getReleaseCoefficient() const noexcept { return releaseCoefficient; }
+
+    // One-pole coefficient for a time constant in ms: 1 - exp(-1 / max(ms * 0.001 * rate, 1)).
+    static double coefficientFor(double ms, double sampleRate);
+
+    double state = 0.0; // linear amplitude; public so the band's stereo loop can run both followers
+
+private:
+    double sampleRate = 48000.0;
+    double attackMs = 10.0;
+    double releaseMs = 150.0;
+    double attackCoefficient = 1.0;
+    double releaseCoefficient = 1.0;
+};
+} // namespace dorven

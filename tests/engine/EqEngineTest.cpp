@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include "engine/EqEngine.h"
+#include "engine/ParameterLayout.h"
+#include "support/TestSupport.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using dorven::BandSettings;
+using dorven::EqEngine;
+using dorven::GlobalSettings;
+
+namespace
+{
+BandSettings makeBand(int type, float freq, float gain, float q = 1.0f, int slope = 12,
+                      int placement = dorven::placeStereo)
+{
+    BandSettings b;
+    b.used = true;
+    b.type = type;
+    b.freq = freq;
+    b.gain = gain;
+    b.q = q;
+    b.slope = slope;
+    b.placement = placement;
+    return b;
+}
+
+struct Signal
+{
+    std::vector<float> left, right;
+    explicit Signal(int length, std::uint32_t seed = 7) : left((size_t) length), right((size_t) length)
+    {
+        dorven::test::NoiseSource noise(seed);
+        for (int i = 0; i < length; ++i)
+        {
+            left[(size_t) i] = 0.5f * noise.next();
+            right[(size_t) i] = 0.5f * noise.next();
+        }
+    }
+};
+
+// Runs the signal through the engine in blocks of the given size (stereo unless mono).
+void run(EqEngine& engine, Signal& s, int blockSize, bool mono = false, int start = 0, int end = -1)
+{
+    const int length = end < 0 ? (int) s.left.size() : end;
+    for (int offset = start; offset < length; offset += blockSize)
+    {
+        const int n = std::min(blockSize, length - offset);
+        float* channels[2] = { s.left.data() + offset, s.right.data() + offset };
+        engine.process(channels, mono ? 1 : 2, n, nullptr, 0);
+    }
+}
+
+std::unique_ptr<EqEngine> makeEngine(const std::vector<BandSettings>& bandList, GlobalSettings g = {},
+                                     int channels = 2, double rate = 48000.0)
+{
+    auto engine = std::make_unique<EqEngine>();
+    for (size_t i = 0; i < bandList.size(); ++i)
+        engine->setBand((int) i, bandList[i]);
+    engine->setGlobals(g);
+    engine->prepare(rate, channels);
+    return engine;
+}
+
+double rms(const std::vector<float>& x, int from, int to)
+{
+    double sum = 0.0;
+    for (int i = from; i < to; ++i)
+        sum += (double) x[(size_t) i] * x[(size_t) i];
+    return std::sqrt(sum / std::max(1, to - from));
+}
+
+std::vector<float> sine(int length, double freq, double amplitude, double rate = 48000.0)
+{
+    std::vector<float> x((size_t) length);
+    for (int i = 0; i < length; ++i)
+        x[(size_t) i] = (float) (amplitude * std::sin(2.0 * juce::MathConstants<double>::pi * freq * i / rate));
+    return x;
+}
+} // namespace
+
+TEST(EqEngine, StaticSettingsGiveTheSameOutputForAnyBlockSize)
+{
+    using namespace dorven;
+    std::vector<BandSettings> bandList {
+        makeBand(bell, 120.0f, 6.0f, 1.0f),
+        makeBand(lowShelf, 80.0f, -4.0f, 0.7f, 24),
+        makeBand(highShelf, 9000.0f, 3.0f, 0.7f, 9),
+        makeBand(lowCut, 30.0f, 0.0f, 0.7071f, 96),
+        makeBand(highCut, 18000.0f, 0.0f, 0.7071f, 1000),
+        makeBand(bell, 2000.0f, -5.0f, 4.0f, 12, placeMid),
+        makeBand(bell, 5000.0f, 4.0f, 2.0f, 12, placeSide),
+        makeBand(notch, 3000.0f, 0.0f, 8.0f, 12, placeLeft),
+        makeBand(tiltShelf, 1000.0f, 3.0f, 0.7f, 6, placeRight),
+        makeBand(flatTilt, 1000.0f, -2.0f),
+        makeBand(allPass, 700.0f, 0.0f, 0.7f),
+        makeBand(bell, 400.0f, 0.0f), // identity
+    };
+    bandList[0].analog = true;
+    bandList[1].analog = true;
+    GlobalSettings g;
+    g.inputGainDb = -2.0f;
+    g.outputGainDb = 1.5f;
+
+    Signal reference(2500);
+    auto engine = makeEngine(bandList, g);
+    run(*engine, reference, 2500);
+
+    for (int blockSize : { 1, 32, 1000 })
+    {
+        Signal s(2500);
+        auto other = makeEngine(bandList, g);
+        run(*other, s, blockSize);
+        for (size_t i = 0; i < s.left.size(); ++i)
+        {
+            ASSERT_EQ(s.left[i], reference.left[i]) << "block " << blockSize << " sample " << i;
+            ASSERT_EQ(s.right[i], reference.right[i]) << "block " << blockSize << " sample " << i;
+        }
+    }
+}
+
+TEST(EqEngine, BypassGivesTheInputDelayedByTheLatencyBitForBit)
+{
+    using namespace dorven;
+    for (int mode : { 0, 1 })
+    {
+        GlobalSettings g;
+        g.mode = mode;
+        g.bypass = true;
+        g.inputGainDb = 6.0f;
+        auto engine = makeEngine({ makeBand(bell, 1000.0f, 12.0f), makeBand(lowCut, 200.0f, 0.0f) }, g);
+        const int latency = latencyForMode(mode, 1, false, 48000.0);
+        ASSERT_EQ(engine->getAlignmentLatency(), latency);
+        Signal input(6000, 3);
+        Signal s = input;
+        run(*engine, s, 512);
+        for (int i = 0; i < 6000; ++i)
+        {
+            const float expectedL = i >= latency ? input.left[(size_t) (i - latency)] : 0.0f;
+            const float expectedR = i >= latency ? input.right[(size_t) (i - latency)] : 0.0f;
+            ASSERT_EQ(s.left[(size_t) i], expectedL) << "mode " << mode << " sample " << i;
+            ASSERT_EQ(s.right[(size_t) i], expectedR) << "mode " << mode << " sample " << i;
+        }
+    }
+}
+
+TEST(EqEngine, SwitchingBypassOnReachesTheDrySignalWithin20Ms)
+{
+    using namespace dorven;
+    GlobalSettings g;
+    auto engine = makeEngine({ makeBand(bell, 1000.0f, 12.0f) }, g);
+    Signal input(4800, 5);
+    Signal s = input;
+    run(*engine, s, 480, false, 0, 2400);
+    g.bypass = true;
+    engine->setGlobals(g);
+    run(*engine, s, 480, false, 2400, 4800);
+    for (int i = 2400 + 960; i < 4800; ++i)
+        ASSERT_EQ(s.left[(size_t) i], input.left[(size_t) i]) << i;
+    EXPECT_NE(s.left[2400 + 100], input.left[2400 + 100]);
+}
+
+TEST(EqEngine, ProcessNeverAllocatesWhateverChanges)
+{
+    using namespace dorven;
+    auto engine = makeEngine({ makeBand(bell, 1000.0f, 6.0f) });
+    Signal s(48000, 11);
+    float* channels[2] = { s.left.data(), s.right.data() };
+    const float* sidechain[2] = { s.right.data(), s.left.data() };
+
+    dorven::test::AllocationCounter counter;
+    int offset = 0;
+    for (int step = 0; step < 90; ++step)
+    {
+        BandSettings b = makeBand(step % 10, 200.0f + 50.0f * step, (float) (step % 7) - 3.0f, 0.5f + 0.1f * step,
+                                  slopeValues[(size_t) (step % (int) slopeValues.size())], step % 5);
+        b.dynamic = step % 3 == 0;
+        b.sidechain = step % 4 == 0;
+        b.autoTiming = step % 6 == 0;
+        b.freeTrigger = step % 5 == 0;
+        b.enabled = step % 11 != 0;
+        b.analog = step % 2 == 0;
+        engine->setBand(step % 24, b);
+        GlobalSettings g;
+        g.bypass = step % 17 == 5;
+        g.invert = step % 9 == 0;
+        g.inputGainDb = (float) (step % 5);
+        g.character = step % 3;
+        g.autoGain = step % 4 == 1;
+        g.levelMatch = step % 8 == 2;
+        engine->setGlobals(g);
+        engine->soloBand.store(step % 13 == 0 ? step % 24 : -1);
+        engine->listenBand.store(step % 19 == 0 ? step % 24 : -1);
+        float* at[2] = { channels[0] + offset, channels[1] + offset };
+        const float* sc[2] = { sidechain[0] + offset, sidechain[1] + offset };
+        engine->process(at, 2, 500, step % 2 == 0 ? sc : nullptr, 2);
+        offset = (offset + 500) % 40000;
+    }
+    EXPECT_EQ(counter.count(), 0u);
+}
+
+TEST(EqEngine, MonoInputIgnoresRightAndSideBandsAndTreatsMidAsTheSignal)
+{
+    using namespace dorven;
+    Signal input(4800, 9);
+    {
+        auto engine = makeEngine({ makeBand(bell, 1000.0f, 12.0f, 1.0f, 12, placeRight),
+                                   makeBand(highShelf, 2000.0f, -12.0f, 0.7f, 12, placeSide) },
+                                 {}, 1);
+        Signal s = input;
+        run(*engine, s, 256, true);
+        for (size_t i = 0; i < s.left.size(); ++i)
+            ASSERT_EQ(s.left[i], input.left[i]) << i;
+    }
+    {
+        auto mid = makeEngine({ makeBand(bell, 1000.0f, 12.0f, 1.0f, 12, placeMid) }, {}, 1);
+        auto stereo = makeEngine({ makeBand(bell, 1000.0f, 12.0f, 1.0f, 12, placeStereo) }, {}, 1);
+        Signal a = input, b = input;
+        run(*mid, a, 256, true);
+        run(*stereo, b, 256, true);
+        EXPECT_EQ(a.left, b.left);
+        EXPECT_NE(a.left, input.left);
+    }
+}
+
+TEST(EqEngine, MidAndSideBandsActOnlyOnTheirPart)
+{
+    using namespace dorven;
+    // A mono-compatible input (L = R) has no side: a "Side" band leaves it alone, a "Mid" band does not.
+    Signal input(4800, 2);
+    input.right = input.left;
+    auto side = makeEngine({ makeBand(bell, 1000.0f, 12.0f, 1.0f, 12, placeSide) });
+    auto mid = makeEngine({ makeBand(bell, 1000.0f, 12.0f, 1.0f, 12, placeMid) });
+    Signal a = input, b = input;
+    run(*side, a, 512);
+    run(*mid, b, 512);
+    for (size_t i = 0; i < a.left.size(); ++i)
+    {
+        ASSERT_NEAR(a.left[i], input.left[i], 1e-6f);
+        ASSERT_EQ(a.left[i], a.right[i]);
+        ASSERT_EQ(b.left[i], b.right[i]);
+    }
+    EXPECT_GT(rms(b.left, 1000, 4800), rms(input.left, 1000, 4800) * 1.2);
+}
+
+TEST(EqEngine, SoloOfALowCutPlaysWhatTheCutRemovesAndListenWins)
+{
+    using namespace dorven;
+    const int length = 9600;
+    auto lowTone = sine(length, 100.0, 0.5);
+    auto highTone = sine(length, 8000.0, 0.5);
+    auto play = [&](const std::vector<float>& tone, int solo, int listen, float level)
+    {
+        auto engine = makeEngine({ makeBand(lowCut, 1000.0f, 0.0f, 0.7071f, 24), makeBand(bell, 5000.0f, 0.0f) });
+        engine->soloBand.store(solo);
+        engine->listenBand.store(listen);
+        engine->soloLevel.store(level);
+        Signal s(length);
+        s.left = tone;
+        s.right = tone;
+        run(*engine, s, 512);
+        return rms(s.left, 4800, length) / rms(tone, 4800, length);
+    };
+    EXPECT_NEAR(play(lowTone, 0, -1, 0.0f), 1.0, 0.02);    // the low tone is what the cut removes
+    EXPECT_LT(play(highTone, 0, -1, 0.0f), 0.02);           // low-passed at 1 kHz
+    EXPECT_NEAR(play(lowTone, 0, -1, -6.0206f), 0.5, 0.02); // solo level
+    EXPECT_LT(play(lowTone, 0, 1, 0.0f), 0.05);             // listen (band pass at 5 kHz) wins over solo
+    EXPECT_NEAR(play(lowTone, -1, -1, 0.0f), 0.0, 0.01);    // the cut itself
+}
+
+TEST(EqEngine, InvertGlidesThroughZeroOver20Ms)
+{
+    using namespace dorven;
+    GlobalSettings g;
+    auto engine = makeEngine({}, g);
+    Signal s(4800);
+    std::fill(s.left.begin(), s.left.end(), 0.5f);
+    std::fill(s.right.begin(), s.right.end(), 0.5f);
+    run(*engine, s, 480, false, 0, 480);
+    g.invert = true;
+    engine->setGlobals(g);
+    run(*engine, s, 480, false, 480, 4800);
+    EXPECT_FLOAT_EQ(s.left[479], 0.5f);
+    EXPECT_NEAR(s.left[480 + 479], 0.0f, 0.002f);
+    EXPECT_NEAR(s.left[480 + 240], 0.25f, 0.002f);
+    EXPECT_FLOAT_EQ(s.left[480 + 960], -0.5f);
+}
+
+TEST(EqEngine, AlignmentRingsHoldTheLargestLatencyOfTheRate)
+{
+    using namespace dorven;
+    for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        auto engine = makeEngine({}, {}, 2, rate);
+        EXPECT_GT(engine->getRingLength(), latencyForMode(2, 2, true, rate) + EqEngine::maxChunk) << rate;
+    }
+    auto fallback = makeEngine({}, {}, 2, 0.0);
+    EXPECT_EQ(fallback->getSampleRate(), 48000.0);
+}
+
+TEST(EqEngine, ModeChangeFadesOutMutesForTheNewLatencyAndFadesIn)
+{
+    using namespace dorven;
+    GlobalSettings g;
+    auto engine = makeEngine({ makeBand(bell, 1000.0f, 3.0f) }, g);
+    // A continuous input; out[i] is the engine's output for in[i].
+    const int total = 48000 * 12;
+    Signal input(total, 4);
+    Signal s = input;
+    int done = 0;
+    auto step = [&](int n)
+    {
+        run(*engine, s, 512, false, done, done + n);
+        done += n;
+    };
+    step(4096);
+    EXPECT_EQ(engine->getTransitionState(), 0);
+
+    // "Linear Phase" High with a spectral band: the largest latency at this rate.
+    g.mode = 2;
+    g.lpResolution = 2;
+    g.bypass = true;
+    engine->setGlobals(g);
+    BandSettings spectral = makeBand(bell, 3000.0f, 0.0f);
+    spectral.dynamic = true;
+    spectral.spectral = true;
+    engine->setBand(1, spectral);
+    const int switchedAt = done;
+    step(2048);
+    const int latency = latencyForMode(2, 2, true, 48000.0);
+    EXPECT_EQ(engine->getAlignmentLatency(), latency);
+
+    // Fades out over 15 ms, then silent at least while the new latency passes.
+    EXPECT_LT(std::abs(s.left[(size_t) switchedAt + 700]), std::abs(input.left[(size_t) switchedAt + 700]) + 1e-6f);
+    step(latency);
+    const int silentFrom = switchedAt + 720 + 32;
+    for (int i = silentFrom; i < silentFrom + latency; ++i)
+        ASSERT_EQ(s.left[(size_t) i], 0.0f) << i;
+
+    // Once the new configuration is ready it fades in; bypassed, the output is the input delayed by
+    // the new latency.
+    while (engine->getTransitionState() != 0 && done + 4096 < total)
+    {
+        step(512);
+        if (engine->getTransitionState() == 2)
+            juce::Thread::sleep(1);
+    }
+    ASSERT_EQ(engine->getTransitionState(), 0);
+    const int from = done;
+    step(4096);
+    for (int i = from; i < done; ++i)
+        ASSERT_EQ(s.left[(size_t) i], input.left[(size_t) (i - latency)]) << i;
+}
