@@ -30,6 +30,11 @@ DorvenAudioProcessor::DorvenAudioProcessor()
 
     bypassParameter = apvts.getParameter("bypass");
 
+    // The EQ-match and resonance taps stay off until their readers listen.
+    matchInputTap.enabled.store(false);
+    matchSidechainTap.enabled.store(false);
+    resonanceTap.enabled.store(false);
+
     // Undo snapshots carry the current preset's id, name and clean snapshot.
     stateManager.getExtraState = [this] {
         juce::ValueTree extra("Preset");
@@ -63,10 +68,16 @@ DorvenAudioProcessor::DorvenAudioProcessor()
     else
         presetLibrary.setCurrent("factory:init.flat", "Init");
     presetLibrary.markClean();
+
+    // Last: from here on the registry's timer may call this instance.
+    instanceId = registry->registerSource(*this);
 }
 
 DorvenAudioProcessor::~DorvenAudioProcessor()
 {
+    // First: no registry tick may reach a half-destroyed instance.
+    registry->unregisterSource(instanceId);
+
     for (const auto& id : structuralParameterIds())
         if (apvts.getParameter(id) != nullptr)
             apvts.removeParameterListener(id, this);
@@ -109,6 +120,7 @@ void DorvenAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedS
         channels = juce::jlimit(1, 2, output->getNumberOfChannels());
 
     engine.prepare(usableRate, channels);
+    loudnessMeter.prepare(usableRate);
 
     setLatencySamples(computeLatencySamples());
 
@@ -204,6 +216,18 @@ void DorvenAudioProcessor::updateTrackProperties(const TrackProperties& properti
     const juce::SpinLock::ScopedLockType lock(trackLock);
     trackName = properties.name;
     trackColour = properties.colour;
+}
+
+juce::String DorvenAudioProcessor::getTrackName() const
+{
+    const juce::SpinLock::ScopedLockType lock(trackLock);
+    return trackName;
+}
+
+juce::Colour DorvenAudioProcessor::getTrackColour() const
+{
+    const juce::SpinLock::ScopedLockType lock(trackLock);
+    return trackColour;
 }
 
 bool DorvenAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

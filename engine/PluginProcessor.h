@@ -5,6 +5,10 @@
 #include "engine/BandSettings.h"
 #include "engine/EqEngine.h"
 #include "engine/GlobalSettings.h"
+#include "engine/AudioTap.h"
+#include "engine/InstanceRegistry.h"
+#include "engine/LevelAccumulator.h"
+#include "engine/LoudnessMeter.h"
 #include "engine/ParameterLayout.h"
 #include "standalone/FilePlayer.h"
 #include "state/PresetLibrary.h"
@@ -17,7 +21,8 @@
 // The equaliser's audio processor: one per instance.
 class DorvenAudioProcessor : public juce::AudioProcessor,
                              public juce::AudioProcessorValueTreeState::Listener,
-                             public juce::AsyncUpdater
+                             public juce::AsyncUpdater,
+                             public dorven::InstanceSource
 {
 public:
     DorvenAudioProcessor();
@@ -59,7 +64,7 @@ public:
     // The effective band i (gain scale, gain-Q, analog). Any thread.
     dorven::BandSettings getEffectiveBand(int index) const;
     // Writes the 24 effective bands into destination. Any thread.
-    dorven::BandSettings* getBandSnapshot(dorven::BandSettings* destination) const;
+    dorven::BandSettings* getBandSnapshot(dorven::BandSettings* destination) const override;
     // Latency in samples for the current mode, resolution and spectral bands. Any thread.
     int computeLatencySamples() const;
     // A used, dynamic, spectral band of a gain-type shape exists (enabled not looked at).
@@ -72,11 +77,25 @@ public:
     void setReferenceGainDb(float dB);
     // Creates both stand-alone players when they do not exist yet.
     void createFilePlayers();
-    double currentSampleRate() const { return preparedSampleRate.load(std::memory_order_relaxed); }
+    double currentSampleRate() const override { return preparedSampleRate.load(std::memory_order_relaxed); }
+    // The host's track name; registry timer (message thread) or any thread.
+    juce::String getTrackName() const override;
+    // The host's track colour, ARGB 0 for none; any thread.
+    juce::Colour getTrackColour() const override;
+    // The other-instances tap (instanceTap) for the registry; message thread.
+    dorven::AudioTap& getAudioTap() override { return instanceTap; }
 
     juce::AudioProcessorValueTreeState apvts;
     dorven::EqEngine engine;
-    // [meters and taps: inputLevels, outputLevels, loudnessMeter, preTap ... resonanceTap]
+    dorven::LevelAccumulator inputLevels;   // before the equaliser; audio thread writes, meter timer takes
+    dorven::LevelAccumulator outputLevels;  // what is heard; audio thread writes, meter timer takes
+    dorven::LoudnessMeter loudnessMeter;    // loudness of what is heard; prepared in prepareToPlay
+    dorven::AudioTap preTap;                // main input before the equaliser; read by the graph
+    dorven::AudioTap postTap;               // what is heard; read by the graph
+    dorven::AudioTap sidechainTap;          // sidechain; read by the graph
+    dorven::AudioTap matchInputTap;         // main input; read by the EQ-match panel while it learns
+    dorven::AudioTap matchSidechainTap;     // sidechain; read by the EQ-match panel while it learns
+    dorven::AudioTap resonanceTap;          // main input; read by the resonance tool while it listens
     dorven::StateManager stateManager { apvts };   // undo, redo and A/B; message thread
     dorven::PresetLibrary presetLibrary { apvts }; // current preset and the preset list; message thread
     juce::ValueTree uiState { "UI" };
@@ -111,7 +130,13 @@ private:
     std::atomic<float>* rawAutoGain = nullptr;
     juce::AudioProcessorParameter* bypassParameter = nullptr;
     std::atomic<double> preparedSampleRate { 48000.0 };
-    // [registry: instanceTap, registry, instanceId]
+
+public:
+    dorven::AudioTap instanceTap;  // equalised output for the other instances; the registry reads it
+    std::shared_ptr<dorven::InstanceRegistry> registry { dorven::InstanceRegistry::getShared() }; // process-wide
+    int instanceId = 0;            // this instance's registry id (1 or more once registered)
+
+private:
 
     juce::SpinLock trackLock;
     juce::String trackName;
