@@ -297,6 +297,7 @@ void drawLogoMark(juce::Graphics& g, juce::Rectangle<float> area)
                 g.setGradientFill(radial(halo.withAlpha(0.28f), { cx, cy }, halo.withAlpha(0.0f), 0.62f * m));
                 g.fillEllipse(square.expanded(0.12f * m));
             }
+            g.setOpacity(1.0f); // images take the opacity of the current colour
             g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
             g.drawImage(image, square.expanded(0.06f * m), juce::RectanglePlacement::centred);
             return;
@@ -315,6 +316,7 @@ float drawWordmark(juce::Graphics& g, juce::Rectangle<float> area)
             const float aspect = (float) image.getWidth() / (float) juce::jmax(image.getHeight(), 1);
             const float height = juce::jmin(area.getWidth() / aspect, 0.8f * area.getHeight());
             const float width = aspect * height;
+            g.setOpacity(1.0f); // images take the opacity of the current colour
             g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
             g.drawImage(image, juce::Rectangle<float>(area.getX(), area.getCentreY() - height / 2.0f, width, height),
                         juce::RectanglePlacement::stretchToFit);

@@ -39,6 +39,15 @@ Coverage coverage(const juce::Image& image, juce::Rectangle<int> box, juce::Colo
     return c;
 }
 
+int maxAlpha(const juce::Image& image)
+{
+    int best = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            best = juce::jmax(best, (int) image.getPixelAt(x, y).getAlpha());
+    return best;
+}
+
 class ThemeDrawingTest : public ::testing::Test
 {
 protected:
@@ -270,14 +279,23 @@ TEST_F(ThemeDrawingTest, LogoDrawsInEveryLogoStyle)
     {
         SCOPED_TRACE(skin);
         setSkin(skin, false);
-        const auto mark = render(100, 60, [](juce::Graphics& g) { drawLogoMark(g, { 0.0f, 0.0f, 100.0f, 60.0f }); });
+        // A faint colour left on the context by earlier drawing must not fade the logo.
+        const auto mark = render(100, 60, [](juce::Graphics& g) {
+            g.setColour(opaqueWhite.withAlpha(0.1f));
+            drawLogoMark(g, { 0.0f, 0.0f, 100.0f, 60.0f });
+        });
         // The 60 px square centred in the area; glow and halo reach 0.15 R and 0.12 m beyond it.
         const auto c = coverage(mark, { 12, 0, 76, 60 });
         EXPECT_GT(c.inside, 500);
         EXPECT_EQ(c.outside, 0);
 
         float used = 0.0f;
-        const auto word = render(300, 60, [&](juce::Graphics& g) { used = drawWordmark(g, { 0.0f, 0.0f, 200.0f, 60.0f }); });
+        const auto word = render(300, 60, [&](juce::Graphics& g) {
+            g.setColour(opaqueWhite.withAlpha(0.1f));
+            used = drawWordmark(g, { 0.0f, 0.0f, 200.0f, 60.0f });
+        });
+        EXPECT_GT(maxAlpha(mark), 200);
+        EXPECT_GT(maxAlpha(word), 200);
         EXPECT_GT(used, 20.0f);
         EXPECT_LE(used, 200.0f);
         EXPECT_GT(coverage(word, { 0, 0, 202, 60 }).inside, 300);

@@ -1,0 +1,272 @@
+#include "editor/theme/DrawingHelpers.h"
+#include "editor/theme/LookAndFeel.h"
+#include "editor/theme/Palette.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace dorven::theme;
+
+namespace
+{
+constexpr float startAngle = 1.25f * juce::MathConstants<float>::pi;
+constexpr float endAngle = 2.75f * juce::MathConstants<float>::pi;
+const juce::Colour green { 0xff00ff00u };
+
+juce::Image render(int w, int h, const std::function<void(juce::Graphics&)>& draw)
+{
+    juce::Image image(juce::Image::ARGB, w, h, true);
+    juce::Graphics g(image);
+    draw(g);
+    return image;
+}
+
+// A strongly drawn pixel of the knob's fill colour (faint glows do not count).
+bool isGreen(juce::Colour c)
+{
+    return c.getAlpha() > 160 && c.getGreen() > 150 && c.getGreen() > c.getRed() + 60 && c.getGreen() > c.getBlue() + 60;
+}
+
+int countIf(const juce::Image& image, juce::Rectangle<int> area, const std::function<bool(juce::Colour)>& test)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += test(image.getPixelAt(x, y)) ? 1 : 0;
+    return n;
+}
+
+int maxAlpha(const juce::Image& image, juce::Rectangle<int> area)
+{
+    int best = 0;
+    countIf(image, area, [&](juce::Colour c) { best = juce::jmax(best, (int) c.getAlpha()); return false; });
+    return best;
+}
+
+// Height in pixels of everything drawn (alpha above half).
+int inkHeight(const juce::Image& image)
+{
+    int top = image.getHeight(), bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getAlpha() > 128)
+            {
+                top = juce::jmin(top, y);
+                bottom = juce::jmax(bottom, y);
+            }
+    return bottom < top ? 0 : bottom - top + 1;
+}
+
+class ThemeLookAndFeelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { setSkin("classic", false); }
+    void TearDown() override
+    {
+        setSkin("classic", false);
+        focusFramesVisible = false;
+    }
+
+    juce::Image knob(juce::Slider& slider, float position, int size = 100)
+    {
+        slider.setColour(juce::Slider::rotarySliderFillColourId, green);
+        return render(size, size, [&](juce::Graphics& g) {
+            laf.drawRotarySlider(g, 0, 0, size, size, position, startAngle, endAngle, slider);
+        });
+    }
+
+    LookAndFeel laf;
+};
+} // namespace
+
+TEST_F(ThemeLookAndFeelTest, ApplyPaletteFillsJuceColourIdsFromTheCurrentSkin)
+{
+    const struct
+    {
+        int id;
+        juce::uint32 classic, light;
+    } rows[] = {
+        { juce::ResizableWindow::backgroundColourId, 0xff05060fu, 0xffd9ddf0u },
+        { juce::Slider::textBoxHighlightColourId, 0x669b5cffu, 0x667448eeu },      // alpha 0.4 -> 102
+        { juce::PopupMenu::highlightedBackgroundColourId, 0x4c9b5cffu, 0x4c7448eeu }, // 0.3 -> 76.5 -> 76 (to even)
+        { juce::PopupMenu::highlightedTextColourId, 0xffffffffu, 0xff1b1f3eu },   // white, or text on light
+        { juce::TextButton::textColourOnId, 0xffffffffu, 0xff1b1f3eu },
+        { juce::TextEditor::backgroundColourId, 0x0affffffu, 0x0d262e60u },       // 0.04 or 0.05 on light
+        { juce::TextEditor::outlineColourId, 0x1affffffu, 0x2e262e60u },          // 0.1 or 0.18 on light
+        { juce::ScrollBar::thumbColourId, 0x29ffffffu, 0x29262e60u },
+        { juce::ListBox::backgroundColourId, 0x00000000u, 0x00000000u },
+        { juce::CaretComponent::caretColourId, 0xff2ee6ffu, 0xff1597ccu },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(laf.findColour(row.id).getARGB(), row.classic) << std::hex << row.id;
+
+    setSkin("light", false);
+    laf.applyPalette();
+    for (const auto& row : rows)
+        EXPECT_EQ(laf.findColour(row.id).getARGB(), row.light) << std::hex << row.id;
+}
+
+TEST_F(ThemeLookAndFeelTest, TextDrawsPlainAndBoldWithTheChosenDefaultFace)
+{
+    // The theme as JUCE's default look-and-feel decides the default sans-serif face, as in the
+    // editor; a face name that is not installed would give glyph-less (empty) text.
+    juce::LookAndFeel::setDefaultLookAndFeel(&laf);
+    int counts[2] = {};
+    const int styles[2] = { juce::Font::plain, juce::Font::bold };
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto image = render(200, 40, [&](juce::Graphics& g) {
+            g.setColour(juce::Colours::white);
+            g.setFont(themeFont(20.0f, styles[i]));
+            g.drawText("Processing", 0, 0, 200, 40, juce::Justification::centredLeft);
+        });
+        counts[i] = countIf(image, { 0, 0, 200, 40 }, [](juce::Colour c) { return c.getAlpha() > 128; });
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+
+    EXPECT_GT(counts[0], 100);
+    EXPECT_GT(counts[1], counts[0] * 6 / 5);
+}
+
+TEST_F(ThemeLookAndFeelTest, SliderValueBoxFontFollowsTheValueFontProperty)
+{
+    juce::Slider plain, small;
+    small.getProperties().set("valueFont", 11.0);
+    std::unique_ptr<juce::Label> a(laf.createSliderTextBox(plain));
+    std::unique_ptr<juce::Label> b(laf.createSliderTextBox(small));
+    EXPECT_FLOAT_EQ(a->getFont().getHeight(), 13.0f);
+    EXPECT_FLOAT_EQ(b->getFont().getHeight(), 11.0f);
+    EXPECT_EQ(a->getJustificationType(), juce::Justification(juce::Justification::centred));
+    EXPECT_EQ(a->findColour(juce::Label::outlineWhenEditingColourId), currentPalette[14]);
+    EXPECT_TRUE(a->findColour(juce::Label::backgroundColourId).isTransparent());
+}
+
+TEST_F(ThemeLookAndFeelTest, BipolarKnobAtItsMiddleDrawsNoValueArc)
+{
+    juce::Slider plain, bipolar;
+    bipolar.getProperties().set("bipolar", true);
+
+    // One lit tick and no arc: the plain knob at its minimum and the bipolar knob at its middle.
+    const int plainAtMinimum = countIf(knob(plain, 0.0f), { 0, 0, 100, 100 }, isGreen);
+    const int bipolarAtMiddle = countIf(knob(bipolar, 0.5f), { 0, 0, 100, 100 }, isGreen);
+    const int bipolarOffMiddle = countIf(knob(bipolar, 0.75f), { 0, 0, 100, 100 }, isGreen);
+    const int plainAtMiddle = countIf(knob(plain, 0.5f), { 0, 0, 100, 100 }, isGreen);
+
+    EXPECT_GT(plainAtMinimum, 0);
+    EXPECT_NEAR(bipolarAtMiddle, plainAtMinimum, plainAtMinimum / 2 + 2);
+    EXPECT_GT(bipolarOffMiddle, 5 * bipolarAtMiddle);
+    EXPECT_GT(plainAtMiddle, bipolarOffMiddle * 3 / 2); // twice the travel of the bipolar arc
+
+    // The lit tick of the bipolar middle sits at twelve o'clock (the middle angle), inside the top edge.
+    const auto middle = knob(bipolar, 0.5f);
+    EXPECT_GT(countIf(middle, { 44, 0, 12, 8 }, isGreen), 0);
+}
+
+TEST_F(ThemeLookAndFeelTest, KnobTickCountSwitchesAbove70Pixels)
+{
+    EXPECT_EQ(LookAndFeel::rotaryTickCount(70.0f), 21);
+    EXPECT_EQ(LookAndFeel::rotaryTickCount(71.0f), 31);
+
+    // A full plain knob lights every tick: count the separate lit dots along the top half.
+    auto dots = [&](int size) {
+        juce::Slider slider;
+        const auto image = knob(slider, 1.0f, size);
+        // Walk the tick circle and count runs of lit pixels (the value arc lies further in).
+        const float r = (float) (size - 4) / 2.0f, cx = (float) size / 2.0f;
+        int runs = 0;
+        bool inRun = false;
+        for (int step = 0; step <= 2000; ++step)
+        {
+            const float angle = startAngle + (endAngle - startAngle) * (float) step / 2000.0f;
+            const auto p = juce::Point<float>(cx + (r - 1.5f) * std::sin(angle), cx - (r - 1.5f) * std::cos(angle));
+            const bool lit = isGreen(image.getPixelAt(juce::roundToInt(p.x), juce::roundToInt(p.y)));
+            if (lit && !inRun)
+                ++runs;
+            inRun = lit;
+        }
+        return runs;
+    };
+    EXPECT_EQ(dots(74), 21);
+    EXPECT_EQ(dots(75), 31);
+}
+
+TEST_F(ThemeLookAndFeelTest, DisabledKnobAndComboBoxFade)
+{
+    juce::Slider slider;
+    const int enabledAlpha = maxAlpha(knob(slider, 0.7f), { 0, 0, 100, 100 });
+    slider.setEnabled(false);
+    const auto disabled = knob(slider, 0.7f);
+    // Everything but the pointer fades to 0.32: count strongly green pixels.
+    EXPECT_EQ(countIf(disabled, { 0, 0, 100, 100 }, isGreen), 0);
+    EXPECT_EQ(enabledAlpha, 255);
+
+    juce::ComboBox box;
+    box.setSize(160, 28);
+    const juce::Rectangle<int> arrow(160 - 21, 7, 14, 14);
+    const auto on = render(160, 28, [&](juce::Graphics& g) { laf.drawComboBox(g, 160, 28, false, 0, 0, 0, 0, box); });
+    box.setEnabled(false);
+    const auto off = render(160, 28, [&](juce::Graphics& g) { laf.drawComboBox(g, 160, 28, false, 0, 0, 0, 0, box); });
+    EXPECT_EQ(maxAlpha(on, arrow), 255);
+    EXPECT_NEAR(maxAlpha(off, arrow), 0.45 * 255, 3);
+}
+
+TEST_F(ThemeLookAndFeelTest, LinearSliderFillsFromZeroOrFromTheLeftEnd)
+{
+    auto draw = [&](double minimum, double maximum, double value) {
+        juce::Slider slider(juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+        slider.setRange(minimum, maximum);
+        slider.setValue(value, juce::dontSendNotification);
+        slider.setColour(juce::Slider::rotarySliderFillColourId, green);
+        const float pos = 200.0f * (float) slider.valueToProportionOfLength(value);
+        return render(200, 20, [&](juce::Graphics& g) {
+            laf.drawLinearSlider(g, 0, 0, 200, 20, pos, 0.0f, 200.0f, juce::Slider::LinearHorizontal, slider);
+        });
+    };
+    auto filled = [](const juce::Image& image, int x) {
+        return image.getPixelAt(x, 10).getGreen() > 100 && image.getPixelAt(x, 10).getRed() < 120;
+    };
+
+    const auto bipolar = draw(-12.0, 12.0, -6.0); // thumb at x 50, zero at x 100
+    EXPECT_TRUE(filled(bipolar, 75));
+    EXPECT_TRUE(filled(bipolar, 97));
+    EXPECT_FALSE(filled(bipolar, 30));
+    EXPECT_FALSE(filled(bipolar, 140));
+
+    const auto unipolar = draw(0.0, 100.0, 50.0); // thumb at x 100
+    EXPECT_TRUE(filled(unipolar, 5));
+    EXPECT_TRUE(filled(unipolar, 80));
+    EXPECT_FALSE(filled(unipolar, 150));
+}
+
+TEST_F(ThemeLookAndFeelTest, LongButtonCaptionShrinksToThreeQuartersHeight)
+{
+    auto captionInk = [&](const juce::String& caption) {
+        juce::TextButton button(caption);
+        button.setSize(120, 30);
+        button.setColour(juce::TextButton::textColourOffId, juce::Colours::white);
+        return inkHeight(render(120, 30, [&](juce::Graphics& g) { laf.drawButtonText(g, button, false, false); }));
+    };
+    const int normal = captionInk("HH");
+    const int shrunk = captionInk("HHHHHHHHHHHHHHHHHHHHHHHHHH");
+    ASSERT_GT(normal, 5);
+    EXPECT_NEAR((double) shrunk / normal, 0.75, 0.15);
+}
+
+TEST_F(ThemeLookAndFeelTest, TooltipSitsBesideTheMouseInsideTheParentArea)
+{
+    const juce::Rectangle<int> parent(0, 0, 800, 600);
+    const auto nearTopLeft = laf.getTooltipBounds("Tip", { 100, 100 }, parent);
+    EXPECT_EQ(nearTopLeft.getX(), 124);
+    EXPECT_EQ(nearTopLeft.getY(), 106);
+
+    const auto nearBottomRight = laf.getTooltipBounds("A longer tooltip text", { 790, 595 }, parent);
+    EXPECT_LT(nearBottomRight.getRight(), 790 - 11);
+    EXPECT_LT(nearBottomRight.getBottom(), 595);
+    EXPECT_TRUE(parent.contains(nearBottomRight));
+
+    const auto wide = laf.getTooltipBounds(juce::String::repeatedString("word ", 200), { 10, 10 }, parent);
+    EXPECT_LE(wide.getWidth(), 420);
+    EXPECT_TRUE(parent.contains(wide));
+}

@@ -1,0 +1,205 @@
+#include "editor/theme/IconButton.h"
+#include "editor/theme/Palette.h"
+#include "editor/theme/SegmentedControl.h"
+#include "editor/theme/ToggleSwitch.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace dorven::theme;
+
+namespace
+{
+juce::Image snapshot(juce::Component& c) { return c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f); }
+
+int maxAlpha(const juce::Image& image, juce::Rectangle<int> area)
+{
+    int best = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            best = juce::jmax(best, (int) image.getPixelAt(x, y).getAlpha());
+    return best;
+}
+
+int drawnPixels(const juce::Image& image, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += image.getPixelAt(x, y).getAlpha() > 100 ? 1 : 0;
+    return n;
+}
+
+void click(juce::Component& c, juce::Point<int> p)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(), {}, 0.0f, 0.0f, 0.0f,
+                             0.0f, 0.0f, &c, &c, now, p.toFloat(), now, 1, false);
+    c.mouseDown(e);
+}
+
+class ThemeWidgetsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { setSkin("classic", false); }
+    void TearDown() override { setSkin("classic", false); }
+};
+} // namespace
+
+TEST_F(ThemeWidgetsTest, SegmentedControlClampsTheSelection)
+{
+    std::vector<int> calls;
+    SegmentedControl empty({});
+    empty.onChange = [&](int i) { calls.push_back(i); };
+    empty.setSelectedIndex(5, juce::sendNotificationSync);
+    EXPECT_EQ(empty.getSelectedIndex(), 0);
+    EXPECT_TRUE(calls.empty());
+
+    SegmentedControl modes({ "Off", "Pre", "Post", "Both" });
+    modes.onChange = [&](int i) { calls.push_back(i); };
+    modes.setSelectedIndex(2, juce::dontSendNotification);
+    EXPECT_EQ(modes.getSelectedIndex(), 2);
+    EXPECT_TRUE(calls.empty());
+
+    modes.setSelectedIndex(-3, juce::sendNotificationSync);
+    EXPECT_EQ(modes.getSelectedIndex(), 0);
+    modes.setSelectedIndex(99, juce::sendNotificationAsync); // any notification but "don't" calls at once
+    EXPECT_EQ(modes.getSelectedIndex(), 3);
+    modes.setSelectedIndex(3, juce::sendNotificationSync); // unchanged: no call
+    EXPECT_EQ(calls, (std::vector<int> { 0, 3 }));
+
+    // New captions keep the selection in range and never notify.
+    modes.setItems({ "Slow", "Fast" });
+    EXPECT_EQ(modes.getSelectedIndex(), 1);
+    EXPECT_EQ(modes.getItems(), juce::StringArray({ "Slow", "Fast" }));
+    modes.setItems({});
+    EXPECT_EQ(modes.getSelectedIndex(), 0);
+    EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST_F(ThemeWidgetsTest, SegmentedControlGeometryAndHitTests)
+{
+    SegmentedControl control({ "A", "B", "C", "D" });
+    control.setSize(204, 30);
+    EXPECT_EQ(control.getSegmentBounds(1), juce::Rectangle<float>(52.0f, 2.0f, 50.0f, 26.0f));
+
+    const struct
+    {
+        int x, y, expected;
+    } rows[] = { { 1, 15, -1 },  { 2, 15, 0 },   { 51, 15, 0 },  { 52, 15, 1 },  { 151, 15, 2 },
+                 { 201, 15, 3 }, { 202, 15, -1 }, { 100, 1, -1 }, { 100, 2, 1 },  { 100, 27, 1 },
+                 { 100, 28, -1 }, { -5, 15, -1 } };
+    for (const auto& row : rows)
+        EXPECT_EQ(control.segmentAt({ row.x, row.y }), row.expected) << row.x << "," << row.y;
+
+    SegmentedControl none({});
+    none.setSize(100, 30);
+    EXPECT_EQ(none.segmentAt({ 50, 15 }), -1);
+}
+
+TEST_F(ThemeWidgetsTest, SegmentedControlClicksSelectOnlyWhenEnabled)
+{
+    std::vector<int> calls;
+    SegmentedControl control({ "A", "B", "C", "D" });
+    control.setSize(204, 30);
+    control.onChange = [&](int i) { calls.push_back(i); };
+
+    click(control, { 130, 15 });
+    EXPECT_EQ(control.getSelectedIndex(), 2);
+    click(control, { 130, 15 }); // the selected segment: nothing
+    click(control, { 1, 15 });   // the border: nothing
+    click(control, { 202, 15 });
+    EXPECT_EQ(calls, (std::vector<int> { 2 }));
+
+    control.setEnabled(false);
+    click(control, { 60, 15 });
+    EXPECT_EQ(control.getSelectedIndex(), 2);
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(ThemeWidgetsTest, DisabledSegmentedControlDimsPillAndCaptionsButNotTheTrack)
+{
+    SegmentedControl control({ "Off", "Pre", "Post" });
+    control.setSize(180, 28);
+    control.setSelectedIndex(1, juce::dontSendNotification);
+    const auto on = snapshot(control);
+    control.setEnabled(false);
+    const auto off = snapshot(control);
+
+    // The track's outline at the left end is the same in both.
+    EXPECT_EQ(on.getPixelAt(0, 14), off.getPixelAt(0, 14));
+    // The selected pill and its caption fade to 0.4 (over the unfaded track).
+    const juce::Rectangle<int> pill(62, 4, 56, 20);
+    EXPECT_EQ(maxAlpha(on, pill), 255);
+    EXPECT_LT(maxAlpha(off, pill), 150);
+    // Captions are really drawn.
+    EXPECT_GT(drawnPixels(on, { 4, 4, 52, 20 }), 10);
+    EXPECT_GT(drawnPixels(on, pill), 10);
+}
+
+TEST_F(ThemeWidgetsTest, ToggleSwitchTrackSizes)
+{
+    const struct
+    {
+        float height, trackHeight, trackWidth, trackY;
+    } rows[] = { { 30.0f, 18.0f, 34.2f, 6.0f }, { 12.0f, 10.0f, 19.0f, 1.0f },
+                 { 20.0f, 18.0f, 34.2f, 1.0f }, { 1.0f, 0.0f, 0.0f, 0.5f } };
+    for (const auto& row : rows)
+    {
+        const auto track = ToggleSwitch::trackBounds(row.height);
+        EXPECT_FLOAT_EQ(track.getX(), 1.0f) << row.height;
+        EXPECT_FLOAT_EQ(track.getY(), row.trackY) << row.height;
+        EXPECT_FLOAT_EQ(track.getHeight(), row.trackHeight) << row.height;
+        EXPECT_NEAR(track.getWidth(), row.trackWidth, 1e-4) << row.height;
+    }
+}
+
+TEST_F(ThemeWidgetsTest, ToggleSwitchThumbFollowsTheStateAndTheCaptionIsDrawn)
+{
+    ToggleSwitch toggle("Auto Gain", currentPalette[14]);
+    toggle.setSize(140, 30);
+    EXPECT_EQ(toggle.getButtonText(), "Auto Gain");
+    EXPECT_TRUE(toggle.getClickingTogglesState());
+
+    const auto off = snapshot(toggle);
+    toggle.setToggleState(true, juce::dontSendNotification);
+    const auto on = snapshot(toggle);
+
+    // Track 18 x 34.2 at (1, 6): thumb centre at x 10 when off, x 26.2 when on.
+    EXPECT_EQ(on.getPixelAt(26, 15).getARGB(), 0xffffffffu);
+    EXPECT_NE(off.getPixelAt(26, 15).getARGB(), 0xffffffffu);
+    EXPECT_EQ(off.getPixelAt(10, 15).getARGB(), currentPalette[12].getARGB());
+    // Caption right of the track.
+    EXPECT_GT(drawnPixels(on, { 43, 0, 97, 30 }), 40);
+
+    // Disabled: track and thumb fade to 0.4 each; the thumb over the track gives 1 - 0.6 x 0.6.
+    toggle.setEnabled(false);
+    const auto dim = snapshot(toggle);
+    EXPECT_NEAR(dim.getPixelAt(26, 15).getAlpha(), 0.64 * 255, 3);
+}
+
+TEST_F(ThemeWidgetsTest, IconButtonFrameAndDisabledIcon)
+{
+    IconButton button(4, juce::Colour(0xffffffffu));
+    button.setSize(40, 40);
+    const auto plain = snapshot(button);
+    EXPECT_EQ(plain.getPixelAt(3, 20).getAlpha(), 0); // no frame at rest
+    EXPECT_EQ(maxAlpha(plain, { 0, 0, 40, 40 }), 255);
+
+    button.setToggleState(true, juce::dontSendNotification);
+    const auto toggled = snapshot(button);
+    EXPECT_GT(toggled.getPixelAt(3, 20).getAlpha(), 0); // frame without the mouse over it
+
+    button.setToggleState(false, juce::dontSendNotification);
+    button.framed = true;
+    EXPECT_GT(snapshot(button).getPixelAt(3, 20).getAlpha(), 0);
+
+    button.framed = false;
+    button.setEnabled(false);
+    const auto disabled = snapshot(button);
+    EXPECT_NEAR(maxAlpha(disabled, { 0, 0, 40, 40 }), 0.35 * 255, 3);
+
+    // The icon sits in the square inset by 0.24 of the height: nothing drawn in the outer ring.
+    EXPECT_EQ(maxAlpha(plain, { 0, 0, 40, 6 }), 0);
+}
