@@ -69,6 +69,7 @@ public:
 
         auto& seg = add(std::make_unique<SegmentedControl>(juce::StringArray { "Off", "Pre", "Post", "Both" }), x, rowY + 2, 260, 30);
         seg.setSelectedIndex(2, juce::dontSendNotification);
+        showHovered(seg, { 100, 15 }); // "Pre" shown hovered
         auto& segDisabled = add(std::make_unique<SegmentedControl>(juce::StringArray { "Slow", "Medium", "Fast" }), x + 280, rowY + 2, 200, 30);
         segDisabled.setSelectedIndex(1, juce::dontSendNotification);
         segDisabled.setEnabled(false);
@@ -113,11 +114,12 @@ public:
         linear.setValue(65.0, juce::dontSendNotification);
         x += 220;
 
-        auto& text = add(std::make_unique<juce::TextButton>("Save"), x, knobY, 90, 28);
-        juce::ignoreUnused(text);
-        auto& toggled = add(std::make_unique<juce::TextButton>("A"), x + 100, knobY, 50, 28);
+        add(std::make_unique<juce::TextButton>("Save"), x, knobY, 60, 28);
+        add(std::make_unique<juce::TextButton>("Over"), x + 64, knobY, 56, 28).setState(juce::Button::buttonOver);
+        add(std::make_unique<juce::TextButton>("Down"), x + 124, knobY, 56, 28).setState(juce::Button::buttonDown);
+        auto& toggled = add(std::make_unique<juce::TextButton>("A"), x + 184, knobY, 36, 28);
         toggled.setToggleState(true, juce::dontSendNotification);
-        auto& textDisabled = add(std::make_unique<juce::TextButton>("Disabled"), x + 160, knobY, 90, 28);
+        auto& textDisabled = add(std::make_unique<juce::TextButton>("Off"), x + 224, knobY, 46, 28);
         textDisabled.setEnabled(false);
         add(std::make_unique<juce::TextButton>("A caption far too long for it"), x, knobY + 38, 120, 28);
         auto& toggleOn = add(std::make_unique<juce::ToggleButton>("Toggle on"), x + 130, knobY + 38, 120, 28);
@@ -226,6 +228,13 @@ public:
     }
 
 private:
+    static void showHovered(juce::Component& c, juce::Point<int> p)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        c.mouseMove(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(), {}, 0.0f, 0.0f,
+                                     0.0f, 0.0f, 0.0f, &c, &c, now, p.toFloat(), now, 0, false));
+    }
+
     template <typename T>
     T& add(std::unique_ptr<T> component, int x, int y, int w, int h)
     {
