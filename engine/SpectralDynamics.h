@@ -1,0 +1,104 @@
+#pragma once
+
+#include "engine/AnalysisGrid.h"
+#include "engine/BandSettings.h"
+#include "engine/ResponseGrid.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace dorven
+{
+class BandProcessor;
+
+// Dynamics of spectral bands: a short-time Fourier transform (Hann, 75 % overlap) in which each bin
+// inside a band's shape gets its own gain from its own level against the band's threshold. Adds a
+// delay of exactly N samples. Audio thread only, except prepare and the published table.
+class SpectralDynamics
+{
+public:
+    static constexpr int numBands = 24;
+
+    SpectralDynamics();
+    ~SpectralDynamics();
+
+    // FFT size for a rate: 2048 up to 48 kHz, doubling with the rate, at most 16384. Any thread.
+    static int fftSizeFor(double sampleRate);
+
+    // Message thread: sizes everything for the rate (Hz) and channel count (1..2), then clear().
+    void prepare(double sampleRate, int numChannels);
+    // Audio thread: zeroes the rings, envelopes and table; active spectral bands start at full activity.
+    void clear();
+    // Audio thread: takes band i's record; the weighting curve is redone when its shape fields or
+    // range changed.
+    void setBand(int index, const BandSettings& band);
+    // Audio thread: the engine's input gain in dB, for comparing levels with thresholds.
+    void setInputGainDb(double dB) { inputGainDb = dB; }
+
+    // Audio thread: processes the main channels in place (output = input delayed by N plus the
+    // spectral gains). bandProcessors: the engine's 24 band processors (learning, published gains),
+    // or null.
+    void process(float* const* main, int numMainChannels, int numSamples, const float* const* sidechain,
+                 int numSidechainChannels, BandProcessor* bandProcessors);
+
+    int getFftSize() const { return fftSize; }
+    int getLatencySamples() const { return fftSize; }
+
+    // Any thread (a torn row is acceptable): band i's current dynamic gain in dB at grid point k.
+    float getTableGain(int band, int gridPoint) const;
+    // Any thread: copies band i's row of gridSize values into destination.
+    void copyTableRow(int band, float* destination) const;
+
+    // True when the band is used, enabled, dynamic, spectral and of a gain-type shape.
+    static bool isActiveSpectralBand(const BandSettings& band);
+
+private:
+    struct Band
+    {
+        BandSettings settings;
+        bool curveDirty = true;
+        double activity = 0.0;
+        bool wasActive = false;
+        std::vector<float> weight;
+        std::vector<float> envelope;
+    };
+
+    void runFrame(int numMain, int numSidechain, BandProcessor* bandProcessors);
+    void updateBandCurves(Band& band);
+    void overlapAddPassThrough(int numMain);
+
+    double sampleRate = 48000.0;
+    int fftSize = 2048;
+    int hop = 512;
+    int numBins = 1025;
+    int numChannels = 2;
+    double inputGainDb = 0.0;
+
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::vector<float> window;
+    std::vector<float> windowSquared;
+
+    struct Channel
+    {
+        std::vector<float> input, output, sidechain;
+        std::vector<float> spectrum, sidechainSpectrum;
+    };
+    std::array<Channel, 2> channels;
+
+    std::vector<float> detector, gainDb, smoothedDb, spread;
+    int position = 0;
+    int hopCounter = 0;
+
+    std::array<Band, numBands> bands;
+    std::array<std::array<std::atomic<float>, gridSize>, numBands> table {};
+
+    // Band-independent: e^-jw and e^-2jw at every bin frequency, and the grid-to-bin map.
+    ResponseGrid binGrid;
+    std::array<int, gridSize> gridBin {};
+    std::array<float, gridSize> gridFraction {};
+};
+} // namespace dorven
