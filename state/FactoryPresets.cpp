@@ -68,6 +68,13 @@ BandSettings freeTrigger(BandSettings band, float lowHz, float highHz)
 }
 
 BandSettings spectral(BandSettings band) { band.spectral = true; return band; }
+namespace detail
+{
+// The rows, in list order, split over three source files by category.
+void addRowsInit(std::vector<FactoryPreset>& rows);
+void addRowsMixing(std::vector<FactoryPreset>& rows);
+void addRowsGenres(std::vector<FactoryPreset>& rows);
+} // namespace detail
 } // namespace factory
 
 const juce::StringArray& getPresetCategories()
@@ -84,7 +91,10 @@ const std::vector<FactoryPreset>& getFactoryPresets()
 {
     static const std::vector<FactoryPreset> table = [] {
         std::vector<FactoryPreset> rows;
-        rows.push_back({ "init.flat", "Init", "Init", "Empty starting point: no bands, unity gain.", {}, 0.0f, false });
+        rows.reserve(185);
+        factory::detail::addRowsInit(rows);
+        factory::detail::addRowsMixing(rows);
+        factory::detail::addRowsGenres(rows);
         return rows;
     }();
     return table;
