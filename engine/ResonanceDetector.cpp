@@ -15,18 +15,18 @@ ResonanceDetector::ResonanceDetector()
 
 void ResonanceDetector::reset(double newSampleRate)
 {
-    sampleRate = newSampleRate > 0.0 && std::isfinite(newSampleRate) ? newSampleRate : 48000.0;
+    rate = newSampleRate > 0.0 && std::isfinite(newSampleRate) ? newSampleRate : 48000.0;
     std::fill(power.begin(), power.end(), 0.0);
     fill = 0;
-    frames = 0;
-    totalSamples = 0;
+    frameCount = 0;
+    sampleTotal = 0;
 }
 
 void ResonanceDetector::addSamples(const float* samples, int count)
 {
     if (samples == nullptr || count <= 0)
         return;
-    totalSamples += count;
+    sampleTotal += count;
     for (int i = 0; i < count; ++i)
     {
         block[(size_t) fill++] = samples[i];
@@ -43,7 +43,7 @@ void ResonanceDetector::addFrame()
     fft.performFrequencyOnlyForwardTransform(fftData.data(), true);
     for (int j = 0; j < numBins; ++j)
         power[(size_t) j] += (double) fftData[(size_t) j] * (double) fftData[(size_t) j];
-    ++frames;
+    ++frameCount;
 
     // Half overlap: the newer half becomes the start of the next frame.
     std::copy(block.begin() + fftSize / 2, block.end(), block.begin());
@@ -53,17 +53,17 @@ void ResonanceDetector::addFrame()
 std::vector<ResonanceDetector::Peak> ResonanceDetector::detect(const Settings& settings) const
 {
     std::vector<Peak> result;
-    if (frames == 0 || settings.maxPeaks <= 0)
+    if (frameCount == 0 || settings.maxPeaks <= 0)
         return result;
 
-    const double b = sampleRate / fftSize;
+    const double b = rate / fftSize;
     const int n = numBins;
 
     std::vector<double> A((size_t) n, 0.0);
     A[0] = A[(size_t) n - 1] = -300.0;
     for (int j = 1; j < n - 1; ++j)
         A[(size_t) j] = 10.0 * std::log10((power[(size_t) j - 1] + 2.0 * power[(size_t) j] + power[(size_t) j + 1])
-                                              / (4.0 * frames)
+                                              / (4.0 * frameCount)
                                           + 1e-30);
 
     std::vector<double> S((size_t) n + 1, 0.0);

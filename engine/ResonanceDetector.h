@@ -49,9 +49,9 @@ public:
     // One "Bell" cut per peak, in the peaks' order.
     static std::vector<BandSettings> toBands(const std::vector<Peak>& peaks, const Settings& settings);
 
-    std::int64_t getTotalSamples() const { return totalSamples; }
-    double getSampleRate() const { return sampleRate; }
-    int getFrames() const { return frames; }
+    std::int64_t totalSamples() const { return sampleTotal; } // samples added since the reset
+    double sampleRate() const { return rate; }                 // Hz
+    int frames() const { return frameCount; }                  // frames accumulated
 
 private:
     void addFrame();
@@ -62,9 +62,9 @@ private:
     std::vector<float> fftData;
     std::vector<double> power;
     int fill = 0;
-    int frames = 0;
-    std::int64_t totalSamples = 0;
-    double sampleRate = 48000.0;
+    int frameCount = 0;
+    std::int64_t sampleTotal = 0;
+    double rate = 48000.0;
 
     JUCE_DECLARE_NON_COPYABLE(ResonanceDetector)
 };

@@ -42,7 +42,7 @@ TEST(ResonanceDetector, ASingleSineGivesOnePeakWithinABin)
     dorven::ResonanceDetector detector;
     detector.reset(rate);
     feed(detector, { { 1000.0, 0.1f } });
-    EXPECT_EQ(detector.getTotalSamples(), 144000);
+    EXPECT_EQ(detector.totalSamples(), 144000);
 
     const dorven::ResonanceDetector::Settings settings;
     const auto peaks = detector.detect(settings);
@@ -105,15 +105,15 @@ TEST(ResonanceDetector, NothingBeforeTheFirstFrameAndResetRate)
 {
     dorven::ResonanceDetector detector;
     detector.reset(0.0);
-    EXPECT_EQ(detector.getSampleRate(), 48000.0);
+    EXPECT_EQ(detector.sampleRate(), 48000.0);
     std::vector<float> samples(16383, 0.5f);
     detector.addSamples(samples.data(), (int) samples.size());
-    EXPECT_EQ(detector.getFrames(), 0);
+    EXPECT_EQ(detector.frames(), 0);
     EXPECT_TRUE(detector.detect({}).empty());
     detector.addSamples(samples.data(), 1);
-    EXPECT_EQ(detector.getFrames(), 1);
+    EXPECT_EQ(detector.frames(), 1);
     detector.addSamples(samples.data(), 8192);
-    EXPECT_EQ(detector.getFrames(), 2);
+    EXPECT_EQ(detector.frames(), 2);
 }
 
 TEST(ResonanceDetector, PeaksBecomeLimitedBellCuts)
