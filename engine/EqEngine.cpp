@@ -546,57 +546,74 @@ void EqEngine::processSolo(int n, int k, bool active, int solo)
 
 void EqEngine::prepareStages()
 {
-    // Phase stage prepare (rate, channels), spectral dynamics prepare, character in effect from
-    // the globals, level-match K-weighting filters.
+    phaseStage.prepare(sampleRate, numChannelsPrepared);
+    spectralStage.prepare(sampleRate, numChannelsPrepared);
+    characterStage.prepare(sampleRate, globals.character);
+    autoGainEstimator.prepare(sampleRate);
+    levelMatchStage.prepare(sampleRate);
 }
 
 void EqEngine::configurePhaseStage(bool installFirstKernel)
 {
-    juce::ignoreUnused(installFirstKernel);
+    phaseStage.configure(modeInEffect, resolutionInEffect);
+    if (installFirstKernel && modeInEffect != 0)
+        phaseStage.installKernelNow(snapshot);
 }
 
 bool EqEngine::postSnapshot()
 {
-    return true;
+    return phaseStage.postRequest(snapshot);
 }
 
 bool EqEngine::phaseStageReady() const
 {
-    return true;
+    return phaseStage.isReady();
 }
 
 void EqEngine::processPhaseStage(float* const* main, int n, int count)
 {
-    juce::ignoreUnused(main, n, count);
+    phaseStage.process(main, n, count);
 }
 
 void EqEngine::setSpectralBand(int index, const BandSettings& band)
 {
-    juce::ignoreUnused(index, band);
+    spectralStage.setBand(index, band);
 }
 
-void EqEngine::clearSpectralStage() {}
+void EqEngine::clearSpectralStage()
+{
+    spectralStage.clear();
+}
 
 void EqEngine::processSpectralStage(float* const* main, int n, int count, const float* const* sidechain, int m)
 {
-    juce::ignoreUnused(main, n, count, sidechain, m);
+    spectralStage.setInputGainDb(globals.inputGainDb);
+    spectralStage.process(main, n, count, sidechain, m, bands);
 }
 
 double EqEngine::estimateAutoGain(const BandSettings* bandRecords, double rate)
 {
-    juce::ignoreUnused(bandRecords, rate);
-    return 0.0;
+    return rate == sampleRate ? autoGainEstimator.estimate(bandRecords) : AutoGain::estimate(bandRecords, rate);
 }
 
 void EqEngine::applyCharacter(int n, int k)
 {
-    juce::ignoreUnused(n, k);
+    double* channels[2] = { work[0], work[1] };
+    characterStage.process(channels, n, k, globals.character);
 }
 
 void EqEngine::updateLevelMatch(int n, int k)
 {
-    juce::ignoreUnused(n, k);
+    // Held while a band is soloed or listened to, and while a configuration change fades or mutes.
+    double* channels[2] = { work[0], work[1] };
+    const double* reference[2] = { dry[0], dry[1] };
+    levelMatchStage.process(channels, reference, n, k, globals.levelMatch, soloOrListenActive || transitionState != 0);
+    levelMatchGain = levelMatchStage.getGain();
+    levelMatchDb.store(levelMatchStage.getGainDb(), std::memory_order_relaxed);
 }
 
-void EqEngine::resetLevelMatch() {}
+void EqEngine::resetLevelMatch()
+{
+    levelMatchStage.reset();
+}
 } // namespace dorven

@@ -2,10 +2,15 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "engine/AutoGain.h"
 #include "engine/BandProcessor.h"
 #include "engine/BandSettings.h"
 #include "engine/FilterDesign.h"
 #include "engine/GlobalSettings.h"
+#include "engine/CharacterStage.h"
+#include "engine/LevelMatch.h"
+#include "engine/PhaseStage.h"
+#include "engine/SpectralDynamics.h"
 
 #include <atomic>
 #include <vector>
@@ -57,6 +62,10 @@ public:
     // Audio thread / tests: length of each alignment ring.
     int getRingLength() const { return (int) mainRing[0].size(); }
     double getSampleRate() const { return sampleRate; }
+    // The spectral stage (its 24 x 240 gain table is read by the graph without locks).
+    const SpectralDynamics& getSpectralDynamics() const { return spectralStage; }
+    // Audio thread / tests: the phase stage.
+    const PhaseStage& getPhaseStage() const { return phaseStage; }
 
     std::atomic<int> soloBand { -1 };     // -1 none, else 0..23; message thread writes
     std::atomic<int> listenBand { -1 };   // -1 none, else 0..23; message thread writes
@@ -99,6 +108,9 @@ private:
     // Clears the level-match filter states and mean powers (gain kept).
     void resetLevelMatch();
 
+    PhaseStage phaseStage;
+    SpectralDynamics spectralStage;
+
     // Configuration
     bool spectralInUse = false;
     int modeInEffect = 0;
@@ -139,6 +151,10 @@ private:
 
     LinearSmoothed polarity;
     std::atomic<float> autoGainDb { 0.0f };
+
+    CharacterStage characterStage;
+    AutoGain autoGainEstimator;
+    LevelMatch levelMatchStage;
 
     // Level match
     bool soloOrListenActive = false;
