@@ -118,10 +118,17 @@ void DorvenAudioProcessor::setStateInformation(const void* data, int sizeInBytes
             if (! child->getTagName().equalsIgnoreCase("PARAM"))
                 continue;
             child->setTagName("PARAM");
-            // A value that is not finite is unreadable: the parameter takes its default.
-            if (child->hasAttribute("value") && ! std::isfinite(child->getDoubleAttribute("value")))
-                if (auto* parameter = apvts.getParameter(child->getStringAttribute("id")))
-                    child->setAttribute("value", (double) parameter->convertFrom0to1(parameter->getDefaultValue()));
+            auto* parameter = apvts.getParameter(child->getStringAttribute("id"));
+            if (parameter == nullptr || ! child->hasAttribute("value"))
+                continue;
+            // A value that is not finite is unreadable: the parameter takes its default. A number
+            // outside the range is limited to it, so no range function ever sees it.
+            const double stored = child->getDoubleAttribute("value");
+            const auto& range = parameter->getNormalisableRange();
+            if (! std::isfinite((float) stored))
+                child->setAttribute("value", (double) parameter->convertFrom0to1(parameter->getDefaultValue()));
+            else if (stored < range.start || stored > range.end)
+                child->setAttribute("value", juce::jlimit((double) range.start, (double) range.end, stored));
         }
 
         apvts.replaceState(juce::ValueTree::fromXml(parameters));

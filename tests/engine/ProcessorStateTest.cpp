@@ -326,6 +326,15 @@ TEST_F(ProcessorStateTest, SoloLevelLevelMatchAndUnreadableNumbers)
     EXPECT_NEAR(value(processor, "b01_freq"), 1000.0f, 0.01f);
     EXPECT_EQ(value(processor, "inputGain"), 0.0f);
     EXPECT_EQ(value(processor, "b01_dyn"), 0.0f);
+
+    // Readable numbers outside the range are limited, also on logarithmic ranges.
+    restoreText(processor, stateText("<PARAMETERS slopeTable=\"2\"><PARAM id=\"b01_freq\" value=\"-5\"/>"
+                                     "<PARAM id=\"b02_q\" value=\"1e300\"/><PARAM id=\"outputGain\" value=\"99\"/>"
+                                     "</PARAMETERS>",
+                                     ""));
+    EXPECT_NEAR(value(processor, "b01_freq"), 10.0f, 0.001f);
+    EXPECT_NEAR(value(processor, "b02_q"), 1.0f, 0.001f); // beyond a float: unreadable
+    EXPECT_FLOAT_EQ(value(processor, "outputGain"), 24.0f);
     for (auto* parameter : processor.getParameters())
         EXPECT_TRUE(std::isfinite(parameter->getValue()));
 }
