@@ -91,7 +91,7 @@ void addRowsMixing(std::vector<FactoryPreset>& rows)
                        bell(7000.0f, -1.5f, 2.0f),
                        highCut(16000.0f, 24, butterworthQ) } });
     rows.push_back({ "mastering.loudness-prep", "Loudness Prep", "Mastering",
-                     "Prepares a master for loud limiting: less sub and mud, softer upper mids.",
+                     "Prepares a master for loud limiting: less mud, softer upper mids and a little air.",
                      { bell(250.0f, -1.0f, 0.8f),
                        bell(3000.0f, -1.0f, 1.5f),
                        highShelf(12000.0f, 1.0f, 12, butterworthQ) } });
