@@ -59,26 +59,6 @@ BandProcessor::BandProcessor()
     previousFilter.reset();
 }
 
-bool BandProcessor::isIirDynamic() const
-{
-    return settings.dynamic && ! settings.spectral && isGainType(settings.type);
-}
-
-bool BandProcessor::isSpectralDynamic() const
-{
-    return settings.dynamic && settings.spectral && isGainType(settings.type);
-}
-
-bool BandProcessor::detectorRuns() const
-{
-    return isIirDynamic() || (isLearning() && ! isSpectralDynamic());
-}
-
-bool BandProcessor::isPlainFilter() const
-{
-    return rampStart >= 1.0 && rampEnd >= 1.0 && crossfadeStart >= 1.0 && ! detectorRuns();
-}
-
 int BandProcessor::shelfOrder(int slope)
 {
     return normaliseSlope(slope);
@@ -123,9 +103,12 @@ void BandProcessor::prepare(double rate)
 
 void BandProcessor::clearFilterStates()
 {
+    if (filtersClear)
+        return;
     std::memset(currentState, 0, sizeof(currentState));
     std::memset(previousState, 0, sizeof(previousState));
     stateSilent = true;
+    filtersClear = true;
 }
 
 void BandProcessor::reset()
@@ -188,6 +171,8 @@ void BandProcessor::setSettings(const BandSettings& r)
     const bool triggerChanged = r.freeTrigger != settings.freeTrigger || r.triggerLow != settings.triggerLow
                              || r.triggerHigh != settings.triggerHigh;
     settings = r;
+    iirDynamic = r.dynamic && ! r.spectral && isGainType(r.type);
+    spectralDynamic = r.dynamic && r.spectral && isGainType(r.type);
     if (timingChanged)
         updateTimeConstants();
     if (triggerChanged)
@@ -253,6 +238,7 @@ void BandProcessor::updateBlock(int k)
             previousFilter = currentFilter;
             std::memcpy(previousState, currentState, sizeof(currentState));
             crossfadePosition = 0.0;
+            filtersClear = false;
         }
         std::memset(currentState, 0, sizeof(currentState));
         stateSilent = true;
@@ -446,6 +432,7 @@ void BandProcessor::process(double* const* channels, int n, int k, const double*
             runCascade(previousFilter, previousState, previousPieces, n, len);
         runCascade(currentFilter, currentState, pieces, n, len);
         stateSilent = false;
+        filtersClear = false;
 
         if (crossfading || ramping)
         {

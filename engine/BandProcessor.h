@@ -79,24 +79,32 @@ public:
     double getDynamicGainDb() const { return dynamicGain; }            // dB, for the filter
     double getCrossfadePosition() const { return crossfadePosition; }
     const BiquadCascade& getFilter() const { return currentFilter; }
-    bool isIirDynamic() const;
-    bool isSpectralDynamic() const;
+    bool isIirDynamic() const { return iirDynamic; }
+    bool isSpectralDynamic() const { return spectralDynamic; }
 
     // Fused path: true when the band is fully open, not crossfading and no detector runs, so that
     // the engine may run its cascade together with neighbouring bands on the state below.
-    bool isPlainFilter() const;
+    bool isPlainFilter() const
+    {
+        return rampStart >= 1.0 && rampEnd >= 1.0 && crossfadeStart >= 1.0 && ! detectorRuns();
+    }
     // True when isPlainFilter and the cascade is exactly identity with a cleared state (nothing to do).
     bool isIdentityNow() const { return filterIdentity && stateSilent; }
     // Filter state, [section][s1, s2][channel], transposed direct form II.
     double* filterState() { return &currentState[0][0][0]; }
     // After the engine ran the fused cascade: lets an identity filter drop its decayed state.
-    void afterFusedRun() { stateSilent = false; settleIdentityState(); }
+    void afterFusedRun()
+    {
+        stateSilent = false;
+        filtersClear = false;
+        settleIdentityState();
+    }
 
 private:
     using State = double[BiquadCascade::maxSections][2][2];
 
     bool active() const { return settings.used && settings.enabled; }
-    bool detectorRuns() const;
+    bool detectorRuns() const { return iirDynamic || (spectralDynamic ? false : isLearning()); }
     void updateTimeConstants();
     void designDetectorFilters();
     void clearFilterStates();
@@ -106,45 +114,45 @@ private:
     static void runCascade(const BiquadCascade& cascade, State& state, double* const* channels, int numChannels,
                            int numSamples);
 
+    // What every sub-block touches comes first, so the 24 bands stay in few cache lines.
     BandSettings settings;
+    bool iirDynamic = false;      // dynamic, gain-type shape, not spectral
+    bool spectralDynamic = false; // dynamic, gain-type shape, spectral
+    bool filterIdentity = false;  // every section of the current filter is exactly identity
+    bool stateSilent = true;      // the current filter state is exactly zero
+    bool filtersClear = true;     // both filter states are exactly zero
+    bool placementPending = false;
+    bool detectorRedesign = true;
+    bool designedAnalog = false;
+    std::atomic<bool> learning { false };
+    int placementInEffect = placeStereo;
+    int designedShape = noShape, designedSlope = -1;
+    int blockLength = 0, detectorChannels = 0;
     double sampleRate = 48000.0;
+    double rampTarget = 0.0, rampCurrent = 0.0, rampStep = 1.0 / 960.0;
+    double rampStart = 0.0, rampEnd = 0.0;
+    double crossfadePosition = 1.0, crossfadeStep = 1.0 / 1440.0, crossfadeStart = 1.0, crossfadeEnd = 1.0;
+    double smoothedFrequency = 1000.0, smoothedQ = 1.0, smoothedGain = 0.0;
+    double designedFrequency = -1.0, designedQ = -1.0, designedGain = 0.0;
+    double dynamicGain = 0.0;
+    std::atomic<float> publishedDynamicGain { 0.0f };
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Multiplicative> frequencySmoother, qSmoother;
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> gainSmoother;
+    State currentState {};
+    BiquadCascade currentFilter;
 
-    double rampTarget = 0.0, rampCurrent = 0.0, rampStep = 1.0 / 960.0;
-    int placementInEffect = placeStereo;
-    bool placementPending = false;
-    double rampStart = 0.0, rampEnd = 0.0;
-    double smoothedFrequency = 1000.0, smoothedQ = 1.0, smoothedGain = 0.0;
-
-    double designedFrequency = -1.0, designedQ = -1.0, designedGain = 0.0;
-    int designedShape = noShape, designedSlope = -1;
-    bool designedAnalog = false;
-
-    BiquadCascade currentFilter, previousFilter;
-    State currentState {}, previousState {};
-    bool filterIdentity = false; // every section of the current filter is exactly identity
-    bool stateSilent = true;     // the current filter state is exactly zero
-
-    double crossfadePosition = 1.0, crossfadeStep = 1.0 / 1440.0, crossfadeStart = 1.0, crossfadeEnd = 1.0;
-
+    // Crossfades, detector, dynamics and learning.
+    BiquadCascade previousFilter;
+    State previousState {};
     Biquad detector1, detector2;
     double internalDetectorState[2][2][2] {}; // [channel][biquad][s1, s2]
     double sidechainDetectorState[2][2][2] {};
     double listenState[2][2][2] {};
-    bool detectorRedesign = true;
-
     EnvelopeFollower followers[2];
     double activity = 0.0, adaptiveReleaseMs = 30.0;
     double blockPeak = 0.0;
-
-    std::atomic<bool> learning { false };
     std::array<std::atomic<std::uint32_t>, histogramBins> histogram {};
     std::atomic<std::uint32_t> learnedSamples { 0 };
     double learningTarget = 48000.0;
-
-    int blockLength = 0, detectorChannels = 0;
-    double dynamicGain = 0.0;
-    std::atomic<float> publishedDynamicGain { 0.0f };
 };
 } // namespace dorven

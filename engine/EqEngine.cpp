@@ -1,5 +1,7 @@
 #include "engine/EqEngine.h"
 
+#include "engine/BiquadKernels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -482,11 +484,51 @@ void EqEngine::processBands(int n, int k, int m)
     double* both[2] = { work[0], work[1] };
     double* left[1] = { work[0] };
     double* right[1] = { work[1] };
+
+    // Consecutive stereo bands that are plain filters (fully open, no crossfade, no detector) run
+    // as one chain of sections through the stereo kernel; any other band ends the chain first.
+    StereoSection chain[numBands * BiquadCascade::maxSections];
+    int chainLength = 0;
+    int chainBands[numBands];
+    int chainBandCount = 0;
+    auto flushChain = [&]
+    {
+        if (chainLength == 0)
+            return;
+        for (int j = 0; j < k; ++j)
+        {
+            interleaved[2 * j] = work[0][j];
+            interleaved[2 * j + 1] = work[1][j];
+        }
+        runStereoSections(chain, chainLength, interleaved, k);
+        for (int j = 0; j < k; ++j)
+        {
+            work[0][j] = interleaved[2 * j];
+            work[1][j] = interleaved[2 * j + 1];
+        }
+        for (int b = 0; b < chainBandCount; ++b)
+            bands[chainBands[b]].afterFusedRun();
+        chainLength = 0;
+        chainBandCount = 0;
+    };
+
     for (int i = 0; i < numBands; ++i)
     {
         if (! takesPart[i])
             continue;
         auto& band = bands[i];
+        if (n == 2 && band.getPlacementInEffect() == placeStereo && band.isPlainFilter())
+        {
+            if (band.isIdentityNow())
+                continue;
+            const auto& filter = band.getFilter();
+            double* state = band.filterState();
+            for (int sec = 0; sec < filter.numSections; ++sec)
+                chain[chainLength++] = { &filter.sections[(size_t) sec], state + 4 * sec };
+            chainBands[chainBandCount++] = i;
+            continue;
+        }
+        flushChain();
         switch (band.getPlacementInEffect())
         {
             case placeStereo: band.process(both, n, k, sidechain, m); break;
@@ -502,6 +544,7 @@ void EqEngine::processBands(int n, int k, int m)
             default: break;
         }
     }
+    flushChain();
 
     for (auto& band : bands)
         band.updateDynamicGain();

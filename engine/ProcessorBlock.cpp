@@ -4,22 +4,46 @@ void DorvenAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
 {
     juce::ScopedNoDenormals noDenormals;
 
+    // Main view: the first n channels of the buffer. An empty block does nothing at all.
     const int numSamples = buffer.getNumSamples();
     const int numChannels = juce::jmin(2, getMainBusNumOutputChannels(), buffer.getNumChannels());
     if (numSamples <= 0 || numChannels <= 0)
         return;
 
+    // The stand-alone file replaces the live input.
     if (filePlayer != nullptr && liveInput.load(std::memory_order_relaxed) == 0)
         filePlayer->renderBlock(buffer, numChannels, numSamples);
 
-    auto sidechainBus = getBusBuffer(buffer, true, 1);
-    const int sidechainChannels = juce::jmin(2, sidechainBus.getNumChannels());
+    // Sidechain view: input bus 1, when it is enabled and the buffer carries its channels.
+    int sidechainChannels = 0;
+    const float* sidechain[2] = { nullptr, nullptr };
+    if (getBusCount(true) >= 2)
+    {
+        const int mainInputs = getChannelCountOfBus(true, 0);
+        const int k = getChannelCountOfBus(true, 1);
+        if (k > 0 && mainInputs + k <= buffer.getNumChannels())
+        {
+            sidechainChannels = juce::jmin(k, 2);
+            for (int c = 0; c < sidechainChannels; ++c)
+                sidechain[c] = buffer.getReadPointer(mainInputs + c);
+        }
+    }
     sidechainActive.store(sidechainChannels > 0, std::memory_order_relaxed);
 
     updateEngineParameters();
-    engine.process(buffer.getArrayOfWritePointers(), numChannels, numSamples,
-                   sidechainChannels > 0 ? sidechainBus.getArrayOfReadPointers() : nullptr, sidechainChannels);
 
+    // Before the equaliser: input meter, then the pre, EQ-match input and resonance taps; with a
+    // sidechain the sidechain and EQ-match sidechain taps.
+    // [feeds: inputLevels, preTap, matchInputTap, resonanceTap, sidechainTap, matchSidechainTap]
+
+    engine.process(buffer.getArrayOfWritePointers(), numChannels, numSamples,
+                   sidechainChannels > 0 ? sidechain : nullptr, sidechainChannels);
+
+    // The equalised signal for the other instances, before the reference track.
+    // [feed: instanceTap]
+
+    // The reference track is pulled in every block so it stays in step with the file player;
+    // it replaces the output only while it is listened to.
     if (referencePlayer != nullptr && referencePlayer->hasFile())
     {
         const bool listen = referenceListen.load(std::memory_order_relaxed);
@@ -35,6 +59,9 @@ void DorvenAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
                                                                   referenceBuffer.getReadPointer(ch), gain, n);
         }
     }
+
+    // What is heard: post tap, output meter, loudness meter, in this order.
+    // [feeds: postTap, outputLevels, loudnessMeter]
 
     for (int ch = numChannels; ch < buffer.getNumChannels(); ++ch)
         buffer.clear(ch, 0, numSamples);

@@ -1,0 +1,166 @@
+// Nanoseconds per stereo frame of the equaliser engine at 48 kHz in 512-frame blocks.
+#include <benchmark/benchmark.h>
+
+#include "engine/EqEngine.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int signalLength = 1 << 17; // frames of pink noise, looped
+
+// Pink noise (white noise through a three-pole pinking filter), about -12 dBFS.
+struct PinkNoise
+{
+    std::vector<float> left, right;
+    PinkNoise() : left(signalLength), right(signalLength)
+    {
+        std::uint32_t seed = 1234567u;
+        double b[2][3] {};
+        for (int i = 0; i < signalLength; ++i)
+            for (int c = 0; c < 2; ++c)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                const double white = (double) (seed >> 8) / 8388608.0 - 1.0;
+                b[c][0] = 0.99765 * b[c][0] + white * 0.0990460;
+                b[c][1] = 0.96300 * b[c][1] + white * 0.2965164;
+                b[c][2] = 0.57000 * b[c][2] + white * 1.0526913;
+                const double pink = (b[c][0] + b[c][1] + b[c][2] + white * 0.1848) * 0.05;
+                (c == 0 ? left : right)[(size_t) i] = (float) pink;
+            }
+    }
+};
+
+const PinkNoise& pinkNoise()
+{
+    static const PinkNoise noise;
+    return noise;
+}
+
+dorven::BandSettings bell(double freq, double gain, bool analog)
+{
+    dorven::BandSettings b;
+    b.used = true;
+    b.type = dorven::bell;
+    b.freq = (float) freq;
+    b.gain = (float) gain;
+    b.q = 1.0f;
+    b.analog = analog;
+    return b;
+}
+
+double logSpaced(int i, int count, double lo, double hi)
+{
+    return lo * std::pow(hi / lo, (double) i / (count - 1));
+}
+
+// Runs the engine on looped pink noise; changeBands (may be null) is called before every block.
+template <typename Change>
+void runEngine(benchmark::State& state, dorven::EqEngine& engine, Change&& changeBands)
+{
+    const auto& noise = pinkNoise();
+    std::vector<float> left(blockSize), right(blockSize);
+    float* channels[2] = { left.data(), right.data() };
+    int position = 0;
+    std::int64_t block = 0;
+    for (auto _ : state)
+    {
+        changeBands(block++);
+        std::copy_n(noise.left.begin() + position, blockSize, left.begin());
+        std::copy_n(noise.right.begin() + position, blockSize, right.begin());
+        position = (position + blockSize) % (signalLength - blockSize);
+        engine.process(channels, 2, blockSize, nullptr, 0);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+    }
+    // Elapsed time / (frames / 1e9): nanoseconds per stereo frame.
+    state.counters["ns_per_frame"] = benchmark::Counter((double) state.iterations() * blockSize / 1.0e9,
+                                                        benchmark::Counter::kIsRate
+                                                            | benchmark::Counter::kInvert);
+}
+
+void prepare(dorven::EqEngine& engine)
+{
+    engine.setGlobals({});
+    engine.prepare(rate, 2);
+}
+
+void staticBells(benchmark::State& state)
+{
+    const bool analog = state.range(0) != 0;
+    dorven::EqEngine engine;
+    for (int i = 0; i < 24; ++i)
+        engine.setBand(i, bell(logSpaced(i, 24, 30.0, 16000.0), i % 2 == 0 ? 6.02 : -6.02, analog));
+    prepare(engine);
+    runEngine(state, engine, [](std::int64_t) {});
+}
+
+void automatedBells(benchmark::State& state)
+{
+    const bool analog = state.range(0) != 0;
+    dorven::EqEngine engine;
+    dorven::BandSettings bands[24];
+    for (int i = 0; i < 24; ++i)
+    {
+        bands[i] = bell(logSpaced(i, 24, 30.0, 16000.0), i % 2 == 0 ? 6.02 : -6.02, analog);
+        engine.setBand(i, bands[i]);
+    }
+    prepare(engine);
+    runEngine(state, engine,
+              [&](std::int64_t block)
+              {
+                  // Every frequency moves at every block (up and down by a few percent).
+                  const float factor = block % 2 == 0 ? 1.03f : 1.0f / 1.03f;
+                  for (int i = 0; i < 24; ++i)
+                  {
+                      bands[i].freq *= factor;
+                      engine.setBand(i, bands[i]);
+                  }
+              });
+}
+
+void dynamicBells(benchmark::State& state)
+{
+    dorven::EqEngine engine;
+    for (int i = 0; i < 8; ++i)
+    {
+        auto b = bell(logSpaced(i, 8, 60.0, 12000.0), 0.0, false);
+        b.dynamic = true;
+        b.threshold = -40.0f;
+        b.range = i % 2 == 0 ? -6.0f : 4.0f;
+        b.attack = 5.0f;
+        b.release = 100.0f;
+        engine.setBand(i, b);
+    }
+    prepare(engine);
+    runEngine(state, engine, [](std::int64_t) {});
+}
+
+void steepCuts(benchmark::State& state)
+{
+    dorven::EqEngine engine;
+    dorven::BandSettings low, high;
+    low.used = high.used = true;
+    low.type = dorven::lowCut;
+    high.type = dorven::highCut;
+    low.freq = 40.0f;
+    high.freq = 15000.0f;
+    low.q = high.q = 0.7071f;
+    low.slope = high.slope = 96;
+    engine.setBand(0, low);
+    engine.setBand(1, high);
+    prepare(engine);
+    runEngine(state, engine, [](std::int64_t) {});
+}
+} // namespace
+
+BENCHMARK(staticBells)->ArgName("analog")->Arg(0)->Arg(1)->MinTime(1.0);
+BENCHMARK(automatedBells)->ArgName("analog")->Arg(0)->Arg(1)->MinTime(1.0);
+BENCHMARK(dynamicBells)->MinTime(1.0);
+BENCHMARK(steepCuts)->MinTime(1.0);
+
+BENCHMARK_MAIN();

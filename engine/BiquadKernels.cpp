@@ -1,0 +1,175 @@
+#include "engine/BiquadKernels.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define DORVEN_WAVEFRONT 1
+#include <immintrin.h>
+#else
+#define DORVEN_WAVEFRONT 0
+#endif
+
+namespace dorven
+{
+namespace
+{
+// Section by section, both channels together (the portable path).
+void runPlain(const StereoSection* sections, int count, double* x, int numFrames) noexcept
+{
+    for (int s = 0; s < count; ++s)
+    {
+        const Biquad q = *sections[s].coefficients;
+        double* st = sections[s].state;
+        double l1 = st[0], r1 = st[1], l2 = st[2], r2 = st[3];
+        for (int j = 0; j < numFrames; ++j)
+        {
+            const double inL = x[2 * j], inR = x[2 * j + 1];
+            const double outL = q.b0 * inL + l1;
+            const double outR = q.b0 * inR + r1;
+            l1 = q.b1 * inL - q.a1 * outL + l2;
+            r1 = q.b1 * inR - q.a1 * outR + r2;
+            l2 = q.b2 * inL - q.a2 * outL;
+            r2 = q.b2 * inR - q.a2 * outR;
+            x[2 * j] = outL;
+            x[2 * j + 1] = outR;
+        }
+        st[0] = l1;
+        st[1] = r1;
+        st[2] = l2;
+        st[3] = r2;
+    }
+}
+} // namespace
+
+#if DORVEN_WAVEFRONT
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+namespace
+{
+// Y vectors of four doubles, each holding two neighbouring sections x (left, right); section j
+// of the group works on sample t - j at step t. The output of every vector moves on by one
+// section per step through a lane permute, so no value waits for the whole cascade. Everything
+// lives in locals so that the stores into x cannot force the recursions through memory.
+template <int Y>
+void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
+{
+    constexpr int lastLag = 2 * Y - 1;
+    __m256d b0[Y], b1[Y], b2[Y], na1[Y], na2[Y], lag[Y];
+    __m256d s1[Y], s2[Y], out[Y];
+    for (int i = 0; i < Y; ++i)
+    {
+        const Biquad& lo = *group[2 * i].coefficients;
+        const Biquad& hi = *group[2 * i + 1].coefficients;
+        b0[i] = _mm256_setr_pd(lo.b0, lo.b0, hi.b0, hi.b0);
+        b1[i] = _mm256_setr_pd(lo.b1, lo.b1, hi.b1, hi.b1);
+        b2[i] = _mm256_setr_pd(lo.b2, lo.b2, hi.b2, hi.b2);
+        na1[i] = _mm256_setr_pd(-lo.a1, -lo.a1, -hi.a1, -hi.a1);
+        na2[i] = _mm256_setr_pd(-lo.a2, -lo.a2, -hi.a2, -hi.a2);
+        lag[i] = _mm256_setr_pd(2 * i, 2 * i, 2 * i + 1, 2 * i + 1);
+        s1[i] = _mm256_set_m128d(_mm_loadu_pd(group[2 * i + 1].state), _mm_loadu_pd(group[2 * i].state));
+        s2[i] = _mm256_set_m128d(_mm_loadu_pd(group[2 * i + 1].state + 2), _mm_loadu_pd(group[2 * i].state + 2));
+        out[i] = _mm256_setzero_pd();
+    }
+
+    auto step = [&](int t, auto masked)
+    {
+        constexpr bool Masked = decltype(masked)::value;
+        const __m128d input = t < numFrames ? _mm_loadu_pd(x + 2 * t) : _mm_setzero_pd();
+        __m256d in[Y];
+        in[0] = _mm256_insertf128_pd(_mm256_castpd128_pd256(input), _mm256_castpd256_pd128(out[0]), 1);
+        for (int i = 1; i < Y; ++i)
+            in[i] = _mm256_permute2f128_pd(out[i - 1], out[i], 0x21);
+        for (int i = 0; i < Y; ++i)
+        {
+            const __m256d o = _mm256_fmadd_pd(b0[i], in[i], s1[i]);
+            const __m256d n1 = _mm256_fmadd_pd(na1[i], o, _mm256_fmadd_pd(b1[i], in[i], s2[i]));
+            const __m256d n2 = _mm256_fmadd_pd(na2[i], o, _mm256_mul_pd(b2[i], in[i]));
+            if constexpr (Masked)
+            {
+                const __m256d sample = _mm256_sub_pd(_mm256_set1_pd((double) t), lag[i]);
+                const __m256d active =
+                    _mm256_and_pd(_mm256_cmp_pd(sample, _mm256_setzero_pd(), _CMP_GE_OQ),
+                                  _mm256_cmp_pd(sample, _mm256_set1_pd((double) numFrames), _CMP_LT_OQ));
+                s1[i] = _mm256_blendv_pd(s1[i], n1, active);
+                s2[i] = _mm256_blendv_pd(s2[i], n2, active);
+            }
+            else
+            {
+                s1[i] = n1;
+                s2[i] = n2;
+            }
+            out[i] = o;
+        }
+        const int done = t - lastLag;
+        if (! Masked || (done >= 0 && done < numFrames))
+            _mm_storeu_pd(x + 2 * done, _mm256_extractf128_pd(out[Y - 1], 1));
+    };
+
+    const int steps = numFrames + lastLag;
+    const int steadyFrom = std::min(lastLag, steps);
+    const int steadyTo = std::max(steadyFrom, numFrames);
+    int t = 0;
+    for (; t < steadyFrom; ++t)
+        step(t, std::true_type {});
+    for (; t < steadyTo; ++t)
+        step(t, std::false_type {});
+    for (; t < steps; ++t)
+        step(t, std::true_type {});
+
+    for (int i = 0; i < Y; ++i)
+    {
+        _mm_storeu_pd(group[2 * i].state, _mm256_castpd256_pd128(s1[i]));
+        _mm_storeu_pd(group[2 * i + 1].state, _mm256_extractf128_pd(s1[i], 1));
+        _mm_storeu_pd(group[2 * i].state + 2, _mm256_castpd256_pd128(s2[i]));
+        _mm_storeu_pd(group[2 * i + 1].state + 2, _mm256_extractf128_pd(s2[i], 1));
+    }
+}
+
+void runWavefront(const StereoSection* sections, int count, double* x, int numFrames) noexcept
+{
+    static const Biquad identity {};
+    alignas(32) double spareState[8][4] {};
+    StereoSection group[8];
+    for (int first = 0; first < count;)
+    {
+        const int remaining = count - first;
+        const int size = remaining > 4 ? 8 : 4;
+        const int used = std::min(size, remaining);
+        for (int i = 0; i < size; ++i)
+            group[i] = i < used ? sections[first + i] : StereoSection { &identity, spareState[i] };
+        if (size == 8)
+            runGroup<4>(group, x, numFrames);
+        else
+            runGroup<2>(group, x, numFrames);
+        first += used;
+    }
+}
+} // namespace
+#pragma GCC pop_options
+#endif
+
+bool stereoSectionsVectorised() noexcept
+{
+#if DORVEN_WAVEFRONT
+    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return supported;
+#else
+    return false;
+#endif
+}
+
+void runStereoSections(const StereoSection* sections, int count, double* interleaved, int numFrames) noexcept
+{
+    if (count <= 0 || numFrames <= 0)
+        return;
+#if DORVEN_WAVEFRONT
+    if (stereoSectionsVectorised())
+    {
+        runWavefront(sections, count, interleaved, numFrames);
+        return;
+    }
+#endif
+    runPlain(sections, count, interleaved, numFrames);
+}
+} // namespace dorven

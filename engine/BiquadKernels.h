@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/FilterDesign.h"
+
+namespace dorven
+{
+// One biquad section of a fused chain: its coefficients and its stereo state laid out as
+// s1 left, s1 right, s2 left, s2 right (transposed direct form II).
+struct StereoSection
+{
+    const Biquad* coefficients = nullptr;
+    double* state = nullptr;
+};
+
+// Runs count sections in order over numFrames interleaved stereo frames in place
+// (x[2j] left, x[2j + 1] right). With AVX2 and FMA the sections run as a wavefront, up to eight
+// at a time, each section one sample behind the one before it, so the recursions of neighbouring
+// sections overlap; otherwise section by section. Audio thread; never allocates.
+void runStereoSections(const StereoSection* sections, int count, double* interleaved, int numFrames) noexcept;
+
+// True when the wavefront kernel is used on this processor.
+bool stereoSectionsVectorised() noexcept;
+} // namespace dorven
