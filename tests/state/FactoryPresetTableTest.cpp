@@ -6,6 +6,7 @@
 #include "state/Translations.h"
 
 #include "DorvenBinaryData.h"
+#include "StateTestHelpers.h"
 
 #include <algorithm>
 #include <map>
@@ -367,5 +368,45 @@ TEST(FactoryPresetTable, EveryRowSurvivesAPresetDocument)
         for (size_t i = 0; i < bands.size(); ++i)
             EXPECT_TRUE(bands[i] == row.bands[i]) << row.id << " band " << i + 1 << "\n  read    " << describe(bands[i])
                                                   << "\n  written " << describe(row.bands[i]);
+    }
+}
+
+
+namespace
+{
+bool nearlyEqual(float a, float b) { return std::abs(a - b) <= 1e-4f * std::max(1.0f, std::abs(b)); }
+
+bool sameBand(const BandSettings& a, const BandSettings& b)
+{
+    return a.used == b.used && a.enabled == b.enabled && a.type == b.type && a.slope == b.slope
+           && a.placement == b.placement && a.dynamic == b.dynamic && a.sidechain == b.sidechain
+           && a.autoTiming == b.autoTiming && a.freeTrigger == b.freeTrigger && a.spectral == b.spectral
+           && nearlyEqual(a.freq, b.freq) && nearlyEqual(a.gain, b.gain) && nearlyEqual(a.q, b.q)
+           && nearlyEqual(a.threshold, b.threshold) && nearlyEqual(a.range, b.range) && nearlyEqual(a.attack, b.attack)
+           && nearlyEqual(a.release, b.release) && nearlyEqual(a.triggerLow, b.triggerLow)
+           && nearlyEqual(a.triggerHigh, b.triggerHigh);
+}
+
+using FactoryLoadFixture = dorven::test::ProcessorFixture;
+} // namespace
+
+TEST_F(FactoryLoadFixture, EveryRowLoadedAndWrittenReadsBackTheSameBands)
+{
+    const auto& rows = getFactoryPresets();
+    ASSERT_GE(library().getNumEntries(), (int) rows.size());
+    for (size_t index = 0; index < rows.size(); ++index)
+    {
+        const auto& row = rows[index];
+        juce::String error;
+        ASSERT_TRUE(library().load((int) index, &error)) << row.id << ": " << error;
+        const auto xml = createPresetXml(processor->apvts, row.name, row.category, row.description);
+        ASSERT_NE(xml, nullptr) << row.id;
+        const auto bands = readBands(*juce::parseXML(xml->toString()));
+        ASSERT_EQ(bands.size(), row.bands.size()) << row.id;
+        for (size_t i = 0; i < bands.size(); ++i)
+            EXPECT_TRUE(sameBand(bands[i], row.bands[i])) << row.id << " band " << i + 1 << "\n  read   " << describe(bands[i])
+                                                         << "\n  loaded " << describe(row.bands[i]);
+        for (int slot = (int) row.bands.size(); slot < 24; ++slot)
+            EXPECT_FALSE(band(slot).used) << row.id << " slot " << slot + 1;
     }
 }
