@@ -4,6 +4,7 @@
 #include "state/FactoryPresets.h"
 #include "state/PresetLibrary.h"
 #include "state/SettingsFile.h"
+#include "state/Translations.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ protected:
     void SetUp() override
     {
         clearUserFolders();
+        i18n::setLanguage("en", false); // messages are compared in English
         processor = std::make_unique<DorvenAudioProcessor>();
     }
 
