@@ -82,14 +82,36 @@ bool moveFileToTrash(const juce::File& file)
     // JUCE moves into ~/.Trash or ~/.local/share/Trash/files and fails when neither exists,
     // as in a fresh account: create the XDG trash folders first.
     const juce::File home("~");
-    if (! home.getChildFile(".Trash").isDirectory())
+    const auto trash = home.getChildFile(".local/share/Trash");
+    const bool xdgTrash = ! home.getChildFile(".Trash").isDirectory();
+    if (xdgTrash)
     {
-        const auto trash = home.getChildFile(".local/share/Trash");
         trash.getChildFile("files").createDirectory();
         trash.getChildFile("info").createDirectory();
     }
-#endif
+    // The name JUCE will give the file in the trash, so that its info entry can follow.
+    const auto trashed = trash.getChildFile("files").getNonexistentChildFile(file.getFileNameWithoutExtension(),
+                                                                            file.getFileExtension());
+    const auto originalPath = file.getFullPathName();
+    if (! file.moveToTrash() || file.exists())
+        return false;
+
+    // An info entry lets the desktop's trash show the file and put it back.
+    if (xdgTrash && trashed.existsAsFile())
+    {
+        juce::StringArray segments;
+        segments.addTokens(originalPath, "/", {});
+        for (auto& segment : segments)
+            segment = juce::URL::addEscapeChars(segment, false);
+        trash.getChildFile("info").getChildFile(trashed.getFileName() + ".trashinfo")
+            .replaceWithText("[Trash Info]\nPath=" + segments.joinIntoString("/") + "\nDeletionDate="
+                                 + juce::Time::getCurrentTime().formatted("%Y-%m-%dT%H:%M:%S") + "\n",
+                             false, false, "\n");
+    }
+    return true;
+#else
     return file.moveToTrash() && ! file.exists();
+#endif
 }
 
 PresetLibrary::PresetLibrary(juce::AudioProcessorValueTreeState& state) : apvts(state), presetFolder(getPresetFolder())

@@ -318,7 +318,9 @@ TEST_F(PresetLibraryTest, DeletingMovesToTheTrashInAFreshAccount)
     ASSERT_TRUE(library().removeUserPreset(userIndex("gone.dvnpreset")));
     EXPECT_FALSE(file.exists());
     EXPECT_TRUE(juce::File("~/.local/share/Trash/files/gone.dvnpreset").existsAsFile());
-    EXPECT_TRUE(juce::File("~/.local/share/Trash/info").isDirectory());
+    const auto info = juce::File("~/.local/share/Trash/info/gone.dvnpreset.trashinfo").loadFileAsString();
+    EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + file.getFullPathName().replace(" ", "%20") + "\n")) << info;
+    EXPECT_TRUE(info.contains("\nDeletionDate="));
     EXPECT_EQ(userIndex("gone.dvnpreset"), -1);
     EXPECT_TRUE(library().favorites.isEmpty());
     EXPECT_EQ(juce::parseXML(library().getFavoritesFile().loadFileAsString())->getNumChildElements(), 0);
