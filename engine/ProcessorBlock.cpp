@@ -34,13 +34,24 @@ void DorvenAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
 
     // Before the equaliser: input meter, then the pre, EQ-match input and resonance taps; with a
     // sidechain the sidechain and EQ-match sidechain taps.
-    // [feeds: inputLevels, preTap, matchInputTap, resonanceTap, sidechainTap, matchSidechainTap]
+    {
+        const float* const* mainView = buffer.getArrayOfReadPointers();
+        inputLevels.add(mainView, numChannels, numSamples);
+        preTap.pushMono(mainView, numChannels, numSamples);
+        matchInputTap.pushMono(mainView, numChannels, numSamples);
+        resonanceTap.pushMono(mainView, numChannels, numSamples);
+        if (sidechainChannels > 0)
+        {
+            sidechainTap.pushMono(sidechain, sidechainChannels, numSamples);
+            matchSidechainTap.pushMono(sidechain, sidechainChannels, numSamples);
+        }
+    }
 
     engine.process(buffer.getArrayOfWritePointers(), numChannels, numSamples,
                    sidechainChannels > 0 ? sidechain : nullptr, sidechainChannels);
 
     // The equalised signal for the other instances, before the reference track.
-    // [feed: instanceTap]
+    instanceTap.pushMono(buffer.getArrayOfReadPointers(), numChannels, numSamples);
 
     // The reference track is pulled in every block so it stays in step with the file player;
     // it replaces the output only while it is listened to.
@@ -61,7 +72,12 @@ void DorvenAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
     }
 
     // What is heard: post tap, output meter, loudness meter, in this order.
-    // [feeds: postTap, outputLevels, loudnessMeter]
+    {
+        const float* const* heard = buffer.getArrayOfReadPointers();
+        postTap.pushMono(heard, numChannels, numSamples);
+        outputLevels.add(heard, numChannels, numSamples);
+        loudnessMeter.process(heard, numChannels, numSamples);
+    }
 
     for (int ch = numChannels; ch < buffer.getNumChannels(); ++ch)
         buffer.clear(ch, 0, numSamples);
