@@ -1,9 +1,346 @@
 #include "FilterDesign.h"
 
+#include "AnalogMatched.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace dorven
 {
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+constexpr double sqrtHalf = 0.7071067811865476;
+constexpr double sqrtTwo = 1.4142135623730951;
+
+// Order-16 Chebyshev I with 0.1 dB ripple: pole radius r_k and pole Q_k of each pair, first pair
+// the most resonant, and the gain that puts the ripple between -0.1 and 0 dB.
+constexpr double brickwallRadius[8] = { 1.0082629296475614, 0.97053402889911111, 0.8966530051305629,
+                                        0.78977633296265115, 0.65471851515884605, 0.49841386275871913,
+                                        0.33236529444061341, 0.1892322776332121 };
+constexpr double brickwallQ[8] = { 31.774501062343184, 10.327462404931687, 5.8754996407315216,
+                                   3.8454972574168358, 2.6162318196297809, 1.745690572560181,
+                                   1.0728469607461413, 0.58735204070731606 };
+constexpr double brickwallGain = 0.9885530946569387;
+
+// Corner frequencies of the flat tilt's shelves: 20 * 2^((i + 0.5) * 1.25) Hz.
+constexpr double flatTiltCorners[8] = { 30.844216508158816, 73.360323456373692, 174.48123722644124,
+                                        414.9886574883231,  987.0149282610821,  2347.5303506039581,
+                                        5583.3995912461196, 13279.637039626339 };
+
+double safeRate(double sampleRate) noexcept
+{
+    return (std::isfinite(sampleRate) && sampleRate > 0.0) ? sampleRate : 48000.0;
+}
+
+// A section designer's frequency: non-finite or non-positive gives 1 kHz; kept below fs/2.
+double sectionFrequency(double freq, double fs) noexcept
+{
+    const double f = (std::isfinite(freq) && freq > 0.0) ? freq : 1000.0;
+    return std::clamp(f, 1.0e-9 * fs, 0.499 * fs);
+}
+
+double sectionGain(double gain) noexcept
+{
+    return std::isfinite(gain) ? std::clamp(gain, -120.0, 120.0) : 0.0;
+}
+
+double sectionQ(double q) noexcept
+{
+    return std::isfinite(q) ? std::clamp(q, 1.0e-4, 1.0e4) : 1.0;
+}
+
+// A band's frequency, Q and gain: non-finite values fall back to the parameter defaults.
+double bandFrequency(double freq, double fs) noexcept
+{
+    const double f = std::isfinite(freq) ? freq : 1000.0;
+    return std::min(std::max(f, 1.0), 0.499 * fs);
+}
+
+double bandQ(double q) noexcept
+{
+    return std::isfinite(q) ? std::clamp(q, 0.025, 40.0) : 1.0;
+}
+
+double bandGain(double gain) noexcept
+{
+    return std::isfinite(gain) ? std::clamp(gain, -60.0, 60.0) : 0.0;
+}
+
+// The prewarped corner and the cosine and sine of its digital angle, from one tangent.
+struct Corner
+{
+    double omega, c, s;
+};
+
+Corner cornerFromTangent(double omega) noexcept
+{
+    const double d = 1.0 / (1.0 + omega * omega);
+    return { omega, (1.0 - omega * omega) * d, 2.0 * omega * d };
+}
+
+Corner cornerOf(double f, double fs) noexcept
+{
+    return cornerFromTangent(std::tan(pi * f / fs));
+}
+
+Biquad scaled(double b0, double b1, double b2, double a0, double a1, double a2) noexcept
+{
+    const double inv = 1.0 / a0;
+    return { b0 * inv, b1 * inv, b2 * inv, a1 * inv, a2 * inv };
+}
+
+Biquad peakAt(const Corner& k, double gain, double q) noexcept
+{
+    const double a = std::pow(10.0, gain / 40.0);
+    const double alpha = k.s / (2.0 * q);
+    return scaled(1.0 + alpha * a, -2.0 * k.c, 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * k.c, 1.0 - alpha / a);
+}
+
+Biquad lowPass2At(const Corner& k, double q) noexcept
+{
+    const double alpha = k.s / (2.0 * q);
+    const double b = 0.5 * (1.0 - k.c);
+    return scaled(b, 2.0 * b, b, 1.0 + alpha, -2.0 * k.c, 1.0 - alpha);
+}
+
+Biquad highPass2At(const Corner& k, double q) noexcept
+{
+    const double alpha = k.s / (2.0 * q);
+    const double b = 0.5 * (1.0 + k.c);
+    return scaled(b, -2.0 * b, b, 1.0 + alpha, -2.0 * k.c, 1.0 - alpha);
+}
+
+Biquad lowShelf2At(const Corner& k, double gain, double q) noexcept
+{
+    const double a = std::pow(10.0, gain / 40.0);
+    const double beta = 2.0 * std::sqrt(a) * k.s / (2.0 * q);
+    const double ap = a + 1.0, am = a - 1.0;
+    return scaled(a * (ap - am * k.c + beta), 2.0 * a * (am - ap * k.c), a * (ap - am * k.c - beta),
+                  ap + am * k.c + beta, -2.0 * (am + ap * k.c), ap + am * k.c - beta);
+}
+
+Biquad highShelf2At(const Corner& k, double gain, double q) noexcept
+{
+    const double a = std::pow(10.0, gain / 40.0);
+    const double beta = 2.0 * std::sqrt(a) * k.s / (2.0 * q);
+    const double ap = a + 1.0, am = a - 1.0;
+    return scaled(a * (ap + am * k.c + beta), -2.0 * a * (am + ap * k.c), a * (ap + am * k.c - beta),
+                  ap - am * k.c + beta, 2.0 * (am - ap * k.c), ap - am * k.c - beta);
+}
+
+Biquad firstOrder(double b0, double b1, double a0, double a1) noexcept
+{
+    const double inv = 1.0 / a0;
+    return { b0 * inv, b1 * inv, 0.0, a1 * inv, 0.0 };
+}
+
+Biquad lowPass1At(double omega) noexcept { return firstOrder(omega, omega, omega + 1.0, omega - 1.0); }
+Biquad highPass1At(double omega) noexcept { return firstOrder(1.0, -1.0, omega + 1.0, omega - 1.0); }
+
+Biquad lowShelf1At(double omega, double gain) noexcept
+{
+    const double t = std::pow(10.0, gain / 40.0);
+    return firstOrder(omega * t + 1.0, omega * t - 1.0, omega / t + 1.0, omega / t - 1.0);
+}
+
+Biquad highShelf1At(double omega, double gain) noexcept
+{
+    const double t = std::pow(10.0, gain / 40.0);
+    return firstOrder(omega + t, omega - t, omega + 1.0 / t, omega - 1.0 / t);
+}
+
+Biquad firstOrderStep(double omegaZero, double omegaPole, bool unityAtDc) noexcept
+{
+    const double g = unityAtDc ? omegaPole / omegaZero : 1.0;
+    return firstOrder(g * (omegaZero + 1.0), g * (omegaZero - 1.0), omegaPole + 1.0, omegaPole - 1.0);
+}
+
+// tan(x / 2) from tan(x), for 0 < x < pi / 2.
+double halfAngleTangent(double t) noexcept
+{
+    return t / (1.0 + std::sqrt(1.0 + t * t));
+}
+
+// The parts below take sane values: f within the band limits, fs positive, Q and gain clamped.
+
+void shelfInto(BiquadCascade& cascade, bool high, double f, double fs, double gain, double q, int order,
+               bool analog) noexcept
+{
+    const double share = gain / order;
+    if (order % 2 == 1)
+    {
+        Biquad first;
+        if (analog)
+            first = high ? designMatchedHighShelf1(f, fs, share) : designMatchedLowShelf1(f, fs, share);
+        else
+            first = high ? highShelf1At(std::tan(pi * f / fs), share) : lowShelf1At(std::tan(pi * f / fs), share);
+        cascade.append(first);
+    }
+    const int pairs = order / 2;
+    if (pairs == 0)
+        return;
+    Biquad second;
+    if (analog)
+        second = high ? designMatchedHighShelf2(f, fs, 2.0 * share, q) : designMatchedLowShelf2(f, fs, 2.0 * share, q);
+    else
+    {
+        const Corner k = cornerOf(f, fs);
+        second = high ? highShelf2At(k, 2.0 * share, q) : lowShelf2At(k, 2.0 * share, q);
+    }
+    for (int i = 0; i < pairs; ++i)
+        cascade.append(second);
+}
+
+void butterworthInto(BiquadCascade& cascade, bool highPass, const Corner& k, double q, int order) noexcept
+{
+    if (order <= 0)
+        return;
+    if (order % 2 == 1)
+        cascade.append(highPass ? highPass1At(k.omega) : lowPass1At(k.omega));
+
+    const int pairs = order / 2;
+    if (pairs == 0)
+        return;
+    // theta_i = first + (i - 1) * step, walked by rotation so one sine and cosine serve all pairs.
+    const double step = pi / order;
+    const double first = (order % 2 == 1) ? step : 0.5 * step;
+    double cosTheta = std::cos(first), sinTheta = std::sin(first);
+    const double cosStep = std::cos(step), sinStep = std::sin(step);
+    const double qScale = q / sqrtHalf;
+    for (int i = 1; i <= pairs; ++i)
+    {
+        double sectionQValue = 1.0 / (2.0 * cosTheta);
+        if (i == pairs)
+            sectionQValue *= qScale;
+        cascade.append(highPass ? highPass2At(k, sectionQValue) : lowPass2At(k, sectionQValue));
+        const double nextCos = cosTheta * cosStep - sinTheta * sinStep;
+        sinTheta = sinTheta * cosStep + cosTheta * sinStep;
+        cosTheta = nextCos;
+    }
+}
+
+void halfOrderInto(BiquadCascade& cascade, bool highPass, double f, double fs) noexcept
+{
+    Biquad steps[6];
+    int count = 0;
+    if (highPass)
+    {
+        // Poles at f / 2^m, zeros 0.7071 below each pole, unity gain at fs/2.
+        double omegaPole = std::tan(pi * f / fs);
+        double omegaZero = std::tan(pi * f * sqrtHalf / fs);
+        for (int m = 0; m < 6; ++m)
+        {
+            steps[count++] = firstOrderStep(omegaZero, omegaPole, false);
+            omegaPole = halfAngleTangent(omegaPole);
+            omegaZero = halfAngleTangent(omegaZero);
+        }
+    }
+    else
+    {
+        // Poles at f * 2^m below 0.49 fs, zeros 1.4142 above each pole, unity gain at 0 Hz.
+        const double limit = 0.49 * fs;
+        double pole = f;
+        while (count < 6 && pole < limit)
+        {
+            const double zero = std::min(limit, pole * sqrtTwo);
+            steps[count++] = firstOrderStep(std::tan(pi * zero / fs), std::tan(pi * pole / fs), true);
+            pole *= 2.0;
+        }
+    }
+    for (int i = 0; i < count; i += 2)
+    {
+        const Biquad section = (i + 1 < count) ? combineFirstOrder(steps[i], steps[i + 1]) : steps[i];
+        if (! cascade.append(section))
+            break;
+    }
+}
+
+void brickwallInto(BiquadCascade& cascade, bool highPass, double f, double fs) noexcept
+{
+    const double omega = std::tan(pi * f / fs);
+    const int start = cascade.numSections;
+    for (int i = 0; i < 8; ++i)
+    {
+        // w_k = 2 atan(x): its cosine and sine follow from x without further trigonometry.
+        const double x = highPass ? omega / brickwallRadius[i] : omega * brickwallRadius[i];
+        const Corner k = cornerFromTangent(x);
+        cascade.append(highPass ? highPass2At(k, brickwallQ[i]) : lowPass2At(k, brickwallQ[i]));
+    }
+    if (start < cascade.numSections)
+    {
+        Biquad& s = cascade.sections[(size_t) start];
+        s.b0 *= brickwallGain;
+        s.b1 *= brickwallGain;
+        s.b2 *= brickwallGain;
+    }
+}
+
+void cutInto(BiquadCascade& cascade, bool highPass, double f, double fs, double q, int slope) noexcept
+{
+    if (slope >= 1000)
+    {
+        brickwallInto(cascade, highPass, f, fs);
+        return;
+    }
+    const int before = cascade.numSections;
+    const int order = std::clamp(slope / 6, 0, 16);
+    if (order > 0)
+        butterworthInto(cascade, highPass, cornerOf(f, fs), q, order);
+    if (slope - 6 * (slope / 6) == 3)
+        halfOrderInto(cascade, highPass, f, fs);
+    if (cascade.numSections == before)
+        cascade.append(Biquad {});
+}
+
+void flatTiltInto(BiquadCascade& cascade, double f, double fs, double gain) noexcept
+{
+    const int start = cascade.numSections;
+    const double share = gain * 1.25 / 10.0;
+    for (double corner : flatTiltCorners)
+        cascade.append(designMatchedHighShelf1(std::min(0.45 * fs, corner), fs, share));
+    if (start >= cascade.numSections)
+        return;
+
+    const double w = 2.0 * pi * std::min(0.49 * fs, f) / fs;
+    std::complex<double> h(1.0, 0.0);
+    for (int i = start; i < cascade.numSections; ++i)
+        h *= cascade.sections[(size_t) i].response(w);
+    const double norm = 1.0 / std::max(1.0e-9, std::abs(h));
+    cascade.sections[(size_t) start].b0 *= norm;
+    cascade.sections[(size_t) start].b1 *= norm;
+}
+
+bool allFinite(const BiquadCascade& cascade) noexcept
+{
+    for (int i = 0; i < cascade.numSections; ++i)
+    {
+        const Biquad& s = cascade.sections[(size_t) i];
+        if (! (std::isfinite(s.b0) && std::isfinite(s.b1) && std::isfinite(s.b2) && std::isfinite(s.a1)
+               && std::isfinite(s.a2)))
+            return false;
+    }
+    return true;
+}
+
+// Band inputs made sane as designBandFilter does.
+struct BandInputs
+{
+    double fs, f, q, gain;
+};
+
+BandInputs bandInputs(double freq, double sampleRate, double q, double gain) noexcept
+{
+    const double fs = safeRate(sampleRate);
+    return { fs, bandFrequency(freq, fs), bandQ(q), bandGain(gain) };
+}
+
+int shelfOrder(int slope) noexcept
+{
+    return std::max(1, std::min(slope, 96) / 6);
+}
+} // namespace
+
 std::complex<double> Biquad::response(double w) const noexcept
 {
     const std::complex<double> z1 = std::polar(1.0, -w);
@@ -19,6 +356,8 @@ void BiquadCascade::reset() noexcept
 
 bool BiquadCascade::append(const Biquad& section) noexcept
 {
+    if (numSections < 0)
+        numSections = 0;
     if (numSections >= maxSections)
         return false;
     sections[(size_t) numSections++] = section;
@@ -28,46 +367,204 @@ bool BiquadCascade::append(const Biquad& section) noexcept
 std::complex<double> BiquadCascade::response(double w) const noexcept
 {
     std::complex<double> h(1.0, 0.0);
-    for (int i = 0; i < numSections && i < maxSections; ++i)
+    const int count = std::min(numSections, maxSections);
+    for (int i = 0; i < count; ++i)
         h *= sections[(size_t) i].response(w);
     return h;
 }
 
 double BiquadCascade::magnitudeDb(double freqHz, double sampleRate) const noexcept
 {
-    const double w = 2.0 * 3.14159265358979323846 * std::fmin(freqHz, sampleRate * 0.5) / sampleRate;
-    return 20.0 * std::log10(std::fmax(std::abs(response(w)), 1.0e-12));
+    const double fs = safeRate(sampleRate);
+    const double w = 2.0 * pi * std::min(freqHz, 0.5 * fs) / fs;
+    return 20.0 * std::log10(std::max(std::abs(response(w)), 1.0e-12));
 }
 
-BiquadCascade designBandFilter(const FilterSpec&, double) noexcept { return {}; }
+BiquadCascade designBandFilter(const FilterSpec& spec, double sampleRate) noexcept
+{
+    BiquadCascade cascade;
+    const BandInputs in = bandInputs(spec.freq, sampleRate, spec.q, spec.gain);
+    const int order = shelfOrder(spec.slope);
 
-void designShelf(BiquadCascade&, bool, double, double, double, double, int, bool) noexcept {}
-void designCut(BiquadCascade&, bool, double, double, double, int) noexcept {}
-void designButterworthCut(BiquadCascade&, bool, double, double, double, int) noexcept {}
-void designHalfOrderCut(BiquadCascade&, bool, double, double) noexcept {}
-void designBrickwallCut(BiquadCascade&, bool, double, double) noexcept {}
-void designFlatTilt(BiquadCascade&, double, double, double) noexcept {}
+    switch (spec.type)
+    {
+        case 0:
+            cascade.append(spec.analog ? designMatchedBell(in.f, in.fs, in.gain, in.q)
+                                       : peakAt(cornerOf(in.f, in.fs), in.gain, in.q));
+            break;
+        case 1: shelfInto(cascade, false, in.f, in.fs, in.gain, in.q, order, spec.analog); break;
+        case 2: shelfInto(cascade, true, in.f, in.fs, in.gain, in.q, order, spec.analog); break;
+        case 3: cutInto(cascade, true, in.f, in.fs, in.q, spec.slope); break;
+        case 4: cutInto(cascade, false, in.f, in.fs, in.q, spec.slope); break;
+        case 5: cascade.append(designNotch(in.f, in.fs, in.q)); break;
+        case 6: cascade.append(designBandPass(in.f, in.fs, in.q)); break;
+        case 7:
+        {
+            shelfInto(cascade, true, in.f, in.fs, in.gain, in.q, order, spec.analog);
+            const double level = std::pow(10.0, -in.gain / 40.0);
+            Biquad& s = cascade.sections[0];
+            s.b0 *= level;
+            s.b1 *= level;
+            s.b2 *= level;
+            break;
+        }
+        case 8: cascade.append(designAllPass(in.f, in.fs, in.q)); break;
+        case 9: flatTiltInto(cascade, in.f, in.fs, in.gain); break;
+        default: break;
+    }
 
-Biquad designPeak(double, double, double, double) noexcept { return {}; }
-Biquad designNotch(double, double, double) noexcept { return {}; }
-Biquad designBandPass(double, double, double) noexcept { return {}; }
-Biquad designAllPass(double, double, double) noexcept { return {}; }
-Biquad designLowPass2(double, double, double) noexcept { return {}; }
-Biquad designHighPass2(double, double, double) noexcept { return {}; }
-Biquad designLowShelf2(double, double, double, double) noexcept { return {}; }
-Biquad designHighShelf2(double, double, double, double) noexcept { return {}; }
-Biquad designLowPass1(double, double) noexcept { return {}; }
-Biquad designHighPass1(double, double) noexcept { return {}; }
-Biquad designLowShelf1(double, double, double) noexcept { return {}; }
-Biquad designHighShelf1(double, double, double) noexcept { return {}; }
-Biquad firstOrderSection(double, double, double, bool) noexcept { return {}; }
-Biquad combineFirstOrder(const Biquad&, const Biquad&) noexcept { return {}; }
+    if (! allFinite(cascade))
+        cascade.reset();
+    return cascade;
+}
 
-double clampFrequency(double freq, double) noexcept { return freq; }
-double angularFrequency(double freq, double sampleRate) noexcept { return 2.0 * 3.14159265358979323846 * freq / sampleRate; }
-double prewarp(double freq, double sampleRate) noexcept { return std::tan(3.14159265358979323846 * freq / sampleRate); }
+void designShelf(BiquadCascade& cascade, bool high, double freq, double sampleRate, double gain, double q,
+                 int order, bool analog) noexcept
+{
+    const BandInputs in = bandInputs(freq, sampleRate, q, gain);
+    shelfInto(cascade, high, in.f, in.fs, in.gain, in.q, std::clamp(order, 1, 16), analog);
+}
+
+void designCut(BiquadCascade& cascade, bool highPass, double freq, double sampleRate, double q, int slope) noexcept
+{
+    const BandInputs in = bandInputs(freq, sampleRate, q, 0.0);
+    cutInto(cascade, highPass, in.f, in.fs, in.q, slope);
+}
+
+void designButterworthCut(BiquadCascade& cascade, bool highPass, double freq, double sampleRate, double q,
+                          int order) noexcept
+{
+    const BandInputs in = bandInputs(freq, sampleRate, q, 0.0);
+    butterworthInto(cascade, highPass, cornerOf(in.f, in.fs), in.q, std::clamp(order, 0, 16));
+}
+
+void designHalfOrderCut(BiquadCascade& cascade, bool highPass, double freq, double sampleRate) noexcept
+{
+    const BandInputs in = bandInputs(freq, sampleRate, 1.0, 0.0);
+    halfOrderInto(cascade, highPass, in.f, in.fs);
+}
+
+void designBrickwallCut(BiquadCascade& cascade, bool highPass, double freq, double sampleRate) noexcept
+{
+    const BandInputs in = bandInputs(freq, sampleRate, 1.0, 0.0);
+    brickwallInto(cascade, highPass, in.f, in.fs);
+}
+
+void designFlatTilt(BiquadCascade& cascade, double freq, double sampleRate, double gain) noexcept
+{
+    const BandInputs in = bandInputs(freq, sampleRate, 1.0, gain);
+    flatTiltInto(cascade, in.f, in.fs, in.gain);
+}
+
+namespace
+{
+Corner sectionCorner(double freq, double sampleRate) noexcept
+{
+    const double fs = safeRate(sampleRate);
+    return cornerOf(sectionFrequency(freq, fs), fs);
+}
+
+double sectionTangent(double freq, double sampleRate) noexcept
+{
+    const double fs = safeRate(sampleRate);
+    return std::tan(pi * sectionFrequency(freq, fs) / fs);
+}
+} // namespace
+
+Biquad designPeak(double freq, double sampleRate, double gain, double q) noexcept
+{
+    return peakAt(sectionCorner(freq, sampleRate), sectionGain(gain), sectionQ(q));
+}
+
+Biquad designNotch(double freq, double sampleRate, double q) noexcept
+{
+    const Corner k = sectionCorner(freq, sampleRate);
+    const double alpha = k.s / (2.0 * sectionQ(q));
+    return scaled(1.0, -2.0 * k.c, 1.0, 1.0 + alpha, -2.0 * k.c, 1.0 - alpha);
+}
+
+Biquad designBandPass(double freq, double sampleRate, double q) noexcept
+{
+    const Corner k = sectionCorner(freq, sampleRate);
+    const double alpha = k.s / (2.0 * sectionQ(q));
+    return scaled(alpha, 0.0, -alpha, 1.0 + alpha, -2.0 * k.c, 1.0 - alpha);
+}
+
+Biquad designAllPass(double freq, double sampleRate, double q) noexcept
+{
+    const Corner k = sectionCorner(freq, sampleRate);
+    const double alpha = k.s / (2.0 * sectionQ(q));
+    return scaled(1.0 - alpha, -2.0 * k.c, 1.0 + alpha, 1.0 + alpha, -2.0 * k.c, 1.0 - alpha);
+}
+
+Biquad designLowPass2(double freq, double sampleRate, double q) noexcept
+{
+    return lowPass2At(sectionCorner(freq, sampleRate), sectionQ(q));
+}
+
+Biquad designHighPass2(double freq, double sampleRate, double q) noexcept
+{
+    return highPass2At(sectionCorner(freq, sampleRate), sectionQ(q));
+}
+
+Biquad designLowShelf2(double freq, double sampleRate, double gain, double q) noexcept
+{
+    return lowShelf2At(sectionCorner(freq, sampleRate), sectionGain(gain), sectionQ(q));
+}
+
+Biquad designHighShelf2(double freq, double sampleRate, double gain, double q) noexcept
+{
+    return highShelf2At(sectionCorner(freq, sampleRate), sectionGain(gain), sectionQ(q));
+}
+
+Biquad designLowPass1(double freq, double sampleRate) noexcept
+{
+    return lowPass1At(sectionTangent(freq, sampleRate));
+}
+
+Biquad designHighPass1(double freq, double sampleRate) noexcept
+{
+    return highPass1At(sectionTangent(freq, sampleRate));
+}
+
+Biquad designLowShelf1(double freq, double sampleRate, double gain) noexcept
+{
+    return lowShelf1At(sectionTangent(freq, sampleRate), sectionGain(gain));
+}
+
+Biquad designHighShelf1(double freq, double sampleRate, double gain) noexcept
+{
+    return highShelf1At(sectionTangent(freq, sampleRate), sectionGain(gain));
+}
+
+Biquad firstOrderSection(double zeroFreq, double poleFreq, double sampleRate, bool unityAtDc) noexcept
+{
+    return firstOrderStep(sectionTangent(zeroFreq, sampleRate), sectionTangent(poleFreq, sampleRate), unityAtDc);
+}
+
+Biquad combineFirstOrder(const Biquad& first, const Biquad& second) noexcept
+{
+    return { first.b0 * second.b0, first.b0 * second.b1 + first.b1 * second.b0, first.b1 * second.b1,
+             first.a1 + second.a1, first.a1 * second.a1 };
+}
+
+double clampFrequency(double freq, double sampleRate) noexcept
+{
+    return bandFrequency(freq, safeRate(sampleRate));
+}
+
+double angularFrequency(double freq, double sampleRate) noexcept
+{
+    return 2.0 * pi * freq / safeRate(sampleRate);
+}
+
+double prewarp(double freq, double sampleRate) noexcept
+{
+    return std::tan(pi * freq / safeRate(sampleRate));
+}
+
 Biquad normaliseSection(double b0, double b1, double b2, double a0, double a1, double a2) noexcept
 {
-    return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
+    return scaled(b0, b1, b2, a0, a1, a2);
 }
 } // namespace dorven
