@@ -138,16 +138,19 @@ void DorvenAudioProcessor::setStateInformation(const void* data, int sizeInBytes
                 parameter->setValueNotifyingHost(parameter->getValue() >= 0.5f ? 1.0f : 0.0f);
     }
 
-    // A state that carries no preset identity keeps the current preset's, never one left over in
-    // the "UI" tree from an earlier save.
+    // A state that carries no preset identity keeps the current preset (name, id and clean
+    // snapshot), never one left over in the "UI" tree from an earlier save.
     const bool hasName = savedUi != nullptr && savedUi->hasAttribute("presetName");
     const bool hasId = savedUi != nullptr && savedUi->hasAttribute("presetId");
     const bool hasClean = savedUi != nullptr && savedUi->hasAttribute("presetClean");
-    const auto name = hasName ? uiState.getProperty("presetName").toString() : presetLibrary.currentName;
-    const auto id = hasId ? presetLibrary.sanitiseStoredId(uiState.getProperty("presetId").toString())
-                          : presetLibrary.currentId;
-    presetLibrary.setCurrent(id, name);
-    presetLibrary.restoreCleanValues(hasClean ? uiState.getProperty("presetClean").toString() : juce::String());
+    if (hasName || hasId || hasClean)
+    {
+        const auto name = hasName ? uiState.getProperty("presetName").toString() : presetLibrary.currentName;
+        const auto id = hasId ? presetLibrary.sanitiseStoredId(uiState.getProperty("presetId").toString())
+                              : presetLibrary.currentId;
+        presetLibrary.setCurrent(id, name);
+        presetLibrary.restoreCleanValues(hasClean ? uiState.getProperty("presetClean").toString() : juce::String());
+    }
     uiState.setProperty("presetName", presetLibrary.currentName, nullptr);
     uiState.setProperty("presetId", presetLibrary.currentId, nullptr);
     uiState.setProperty("presetClean", presetLibrary.getCleanValuesBase64(), nullptr);

@@ -238,6 +238,7 @@ TEST_F(ProcessorStateTest, AStateWithoutPresetFieldsKeepsTheCurrentPreset)
     restoreText(processor, stateText("<PARAMETERS><PARAM id=\"inputGain\" value=\"2\"/></PARAMETERS>", "<UI zoomLow=\"30\"/>"));
     EXPECT_EQ(processor.presetLibrary.currentName, "New One");
     EXPECT_EQ(processor.presetLibrary.currentId, "factory:new.one");
+    EXPECT_TRUE(processor.presetLibrary.isModified()); // the settings differ from "New One"
 
     restoreText(processor, "<PARAMETERS/>");
     EXPECT_EQ(processor.presetLibrary.currentName, "New One");
