@@ -36,7 +36,8 @@ void SpectrumAnalyser::setOrder(int newOrder)
 
 bool SpectrumAnalyser::pull(AudioTap& tap, double newSampleRate)
 {
-    sampleRate = newSampleRate;
+    // A rate that is not a positive number would make the fall and the bin look-ups meaningless.
+    sampleRate = newSampleRate > 0.0 && std::isfinite(newSampleRate) ? newSampleRate : 48000.0;
     int frames = 0;
     for (;;)
     {
