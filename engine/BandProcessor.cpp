@@ -78,6 +78,7 @@ bool BandProcessor::isIdentity(const BiquadCascade& cascade)
 void BandProcessor::prepare(double rate)
 {
     sampleRate = rate > 0.0 ? rate : 48000.0;
+    settled = false;
     const int steps = (int) std::floor(0.03 * sampleRate);
     frequencySmoother.reset(steps);
     qSmoother.reset(steps);
@@ -135,6 +136,7 @@ void BandProcessor::setSettings(const BandSettings& r)
 {
     const bool isActive = r.used && r.enabled;
     const bool sounding = rampCurrent > 0.0 || rampTarget > 0.0;
+    settled = false;
 
     if (sounding)
         placementPending = r.placement != placementInEffect;
@@ -193,6 +195,12 @@ void BandProcessor::updateBlock(int k)
 {
     blockLength = k;
     blockPeak = 0.0;
+    if (settled)
+    {
+        rampStart = rampEnd = rampCurrent;
+        crossfadeStart = crossfadeEnd = crossfadePosition;
+        return;
+    }
 
     if (placementPending && rampCurrent <= 0.0)
     {
@@ -259,6 +267,9 @@ void BandProcessor::updateBlock(int k)
     {
         if (detectorRedesign)
             designDetectorFilters();
+        settled = ! iirDynamic && ! placementPending && rampCurrent == rampTarget && crossfadePosition >= 1.0
+               && ! frequencySmoother.isSmoothing() && ! qSmoother.isSmoothing() && ! gainSmoother.isSmoothing()
+               && designedShape == type && designedAnalog == settings.analog && ! slopeChange;
         return;
     }
 

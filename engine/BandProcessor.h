@@ -121,6 +121,7 @@ private:
     bool filterIdentity = false;  // every section of the current filter is exactly identity
     bool stateSilent = true;      // the current filter state is exactly zero
     bool filtersClear = true;     // both filter states are exactly zero
+    bool settled = false;         // nothing glides, fades or waits: updateBlock has nothing to do
     bool placementPending = false;
     bool detectorRedesign = true;
     bool designedAnalog = false;

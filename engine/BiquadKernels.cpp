@@ -55,7 +55,7 @@ template <int Y>
 void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
 {
     constexpr int lastLag = 2 * Y - 1;
-    __m256d b0[Y], b1[Y], b2[Y], na1[Y], na2[Y], lag[Y];
+    __m256d b0[Y], b1[Y], b2[Y], na1[Y], na2[Y];
     __m256d s1[Y], s2[Y], out[Y];
     for (int i = 0; i < Y; ++i)
     {
@@ -66,15 +66,43 @@ void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
         b2[i] = _mm256_setr_pd(lo.b2, lo.b2, hi.b2, hi.b2);
         na1[i] = _mm256_setr_pd(-lo.a1, -lo.a1, -hi.a1, -hi.a1);
         na2[i] = _mm256_setr_pd(-lo.a2, -lo.a2, -hi.a2, -hi.a2);
-        lag[i] = _mm256_setr_pd(2 * i, 2 * i, 2 * i + 1, 2 * i + 1);
         s1[i] = _mm256_set_m128d(_mm_loadu_pd(group[2 * i + 1].state), _mm_loadu_pd(group[2 * i].state));
         s2[i] = _mm256_set_m128d(_mm_loadu_pd(group[2 * i + 1].state + 2), _mm_loadu_pd(group[2 * i].state + 2));
         out[i] = _mm256_setzero_pd();
     }
 
-    auto step = [&](int t, auto masked)
+    // Lanes run unmasked. A lane that has not started yet (t below its lag) or has finished
+    // (t at or beyond numFrames + lag) computes on inputs that only other such lanes see; its
+    // state is put back from memory when it starts and written to memory when it finishes.
+    auto fixLanes = [&](int t)
     {
-        constexpr bool Masked = decltype(masked)::value;
+        for (int i = 0; i < Y; ++i)
+        {
+            if (t == 2 * i && t > 0)
+            {
+                s1[i] = _mm256_blend_pd(s1[i], _mm256_castpd128_pd256(_mm_loadu_pd(group[2 * i].state)), 0x3);
+                s2[i] = _mm256_blend_pd(s2[i], _mm256_castpd128_pd256(_mm_loadu_pd(group[2 * i].state + 2)), 0x3);
+            }
+            if (t == 2 * i + 1)
+            {
+                s1[i] = _mm256_insertf128_pd(s1[i], _mm_loadu_pd(group[2 * i + 1].state), 1);
+                s2[i] = _mm256_insertf128_pd(s2[i], _mm_loadu_pd(group[2 * i + 1].state + 2), 1);
+            }
+            if (t == numFrames + 2 * i)
+            {
+                _mm_storeu_pd(group[2 * i].state, _mm256_castpd256_pd128(s1[i]));
+                _mm_storeu_pd(group[2 * i].state + 2, _mm256_castpd256_pd128(s2[i]));
+            }
+            if (t == numFrames + 2 * i + 1)
+            {
+                _mm_storeu_pd(group[2 * i + 1].state, _mm256_extractf128_pd(s1[i], 1));
+                _mm_storeu_pd(group[2 * i + 1].state + 2, _mm256_extractf128_pd(s2[i], 1));
+            }
+        }
+    };
+
+    auto step = [&](int t)
+    {
         const __m128d input = t < numFrames ? _mm_loadu_pd(x + 2 * t) : _mm_setzero_pd();
         __m256d in[Y];
         in[0] = _mm256_insertf128_pd(_mm256_castpd128_pd256(input), _mm256_castpd256_pd128(out[0]), 1);
@@ -83,47 +111,33 @@ void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
         for (int i = 0; i < Y; ++i)
         {
             const __m256d o = _mm256_fmadd_pd(b0[i], in[i], s1[i]);
-            const __m256d n1 = _mm256_fmadd_pd(na1[i], o, _mm256_fmadd_pd(b1[i], in[i], s2[i]));
-            const __m256d n2 = _mm256_fmadd_pd(na2[i], o, _mm256_mul_pd(b2[i], in[i]));
-            if constexpr (Masked)
-            {
-                const __m256d sample = _mm256_sub_pd(_mm256_set1_pd((double) t), lag[i]);
-                const __m256d active =
-                    _mm256_and_pd(_mm256_cmp_pd(sample, _mm256_setzero_pd(), _CMP_GE_OQ),
-                                  _mm256_cmp_pd(sample, _mm256_set1_pd((double) numFrames), _CMP_LT_OQ));
-                s1[i] = _mm256_blendv_pd(s1[i], n1, active);
-                s2[i] = _mm256_blendv_pd(s2[i], n2, active);
-            }
-            else
-            {
-                s1[i] = n1;
-                s2[i] = n2;
-            }
+            s1[i] = _mm256_fmadd_pd(na1[i], o, _mm256_fmadd_pd(b1[i], in[i], s2[i]));
+            s2[i] = _mm256_fmadd_pd(na2[i], o, _mm256_mul_pd(b2[i], in[i]));
             out[i] = o;
         }
-        const int done = t - lastLag;
-        if (! Masked || (done >= 0 && done < numFrames))
-            _mm_storeu_pd(x + 2 * done, _mm256_extractf128_pd(out[Y - 1], 1));
+        if (t >= lastLag)
+            _mm_storeu_pd(x + 2 * (t - lastLag), _mm256_extractf128_pd(out[Y - 1], 1));
     };
 
     const int steps = numFrames + lastLag;
-    const int steadyFrom = std::min(lastLag, steps);
+    const int steadyFrom = std::min(lastLag + 1, steps);
     const int steadyTo = std::max(steadyFrom, numFrames);
     int t = 0;
     for (; t < steadyFrom; ++t)
-        step(t, std::true_type {});
-    for (; t < steadyTo; ++t)
-        step(t, std::false_type {});
-    for (; t < steps; ++t)
-        step(t, std::true_type {});
-
-    for (int i = 0; i < Y; ++i)
     {
-        _mm_storeu_pd(group[2 * i].state, _mm256_castpd256_pd128(s1[i]));
-        _mm_storeu_pd(group[2 * i + 1].state, _mm256_extractf128_pd(s1[i], 1));
-        _mm_storeu_pd(group[2 * i].state + 2, _mm256_castpd256_pd128(s2[i]));
-        _mm_storeu_pd(group[2 * i + 1].state + 2, _mm256_extractf128_pd(s2[i], 1));
+        fixLanes(t);
+        step(t);
     }
+    for (; t < steadyTo; ++t)
+        step(t);
+    for (; t < steps; ++t)
+    {
+        fixLanes(t);
+        step(t);
+    }
+    // The last section finishes after the last step.
+    _mm_storeu_pd(group[2 * Y - 1].state, _mm256_extractf128_pd(s1[Y - 1], 1));
+    _mm_storeu_pd(group[2 * Y - 1].state + 2, _mm256_extractf128_pd(s2[Y - 1], 1));
 }
 
 void runWavefront(const StereoSection* sections, int count, double* x, int numFrames) noexcept

@@ -8,8 +8,8 @@ namespace dorven
 // s1 left, s1 right, s2 left, s2 right (transposed direct form II).
 struct StereoSection
 {
-    const Biquad* coefficients = nullptr;
-    double* state = nullptr;
+    const Biquad* coefficients; // left uninitialised: the engine fills arrays of these per sub-block
+    double* state;
 };
 
 // Runs count sections in order over numFrames interleaved stereo frames in place

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "engine/BiquadKernels.h"
+#include "support/TestSupport.h"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+using dorven::Biquad;
+using dorven::StereoSection;
+
+namespace
+{
+// Plain transposed direct form II, section by section, one channel at a time.
+void reference(const std::vector<Biquad>& sections, std::vector<std::array<double, 4>>& state, double* x, int frames)
+{
+    for (size_t s = 0; s < sections.size(); ++s)
+        for (int c = 0; c < 2; ++c)
+        {
+            const Biquad& q = sections[s];
+            double s1 = state[s][(size_t) c], s2 = state[s][(size_t) c + 2];
+            for (int j = 0; j < frames; ++j)
+            {
+                const double in = x[2 * j + c];
+                const double out = q.b0 * in + s1;
+                s1 = q.b1 * in - q.a1 * out + s2;
+                s2 = q.b2 * in - q.a2 * out;
+                x[2 * j + c] = out;
+            }
+            state[s][(size_t) c] = s1;
+            state[s][(size_t) c + 2] = s2;
+        }
+}
+} // namespace
+
+// The chain kernel (wavefront or not) filters exactly like the sections in series, whatever the
+// number of sections (groups of eight, four and padding) and the number of frames, and keeps
+// every section's state from call to call.
+TEST(EqEngineKernels, ChainOfSectionsMatchesSectionsInSeries)
+{
+    dorven::test::NoiseSource noise(99);
+    for (int count : { 1, 3, 4, 5, 8, 9, 16, 24, 30 })
+    {
+        std::vector<Biquad> sections((size_t) count);
+        for (int s = 0; s < count; ++s)
+        {
+            // Stable sections: poles inside the unit circle.
+            const double r = 0.5 + 0.45 * (0.5 + 0.5 * noise.next());
+            const double w = 3.0 * (0.5 + 0.5 * noise.next());
+            sections[(size_t) s] = { 1.0 + 0.3 * noise.next(), 0.5 * noise.next(), 0.3 * noise.next(),
+                                     -2.0 * r * std::cos(w), r * r };
+        }
+        std::vector<std::array<double, 4>> stateA((size_t) count, { 0.0, 0.0, 0.0, 0.0 }), stateB = stateA;
+        std::vector<StereoSection> chain((size_t) count);
+        for (int s = 0; s < count; ++s)
+            chain[(size_t) s] = { &sections[(size_t) s], stateA[(size_t) s].data() };
+
+        for (int frames : { 32, 1, 7, 8, 9, 15, 32, 2, 31 })
+        {
+            std::vector<double> a((size_t) frames * 2), b;
+            for (auto& v : a)
+                v = noise.next();
+            b = a;
+            dorven::runStereoSections(chain.data(), count, a.data(), frames);
+            reference(sections, stateB, b.data(), frames);
+            for (size_t i = 0; i < a.size(); ++i)
+                ASSERT_NEAR(a[i], b[i], 1e-9) << count << " sections, " << frames << " frames, value " << i;
+            for (int s = 0; s < count; ++s)
+                for (int v = 0; v < 4; ++v)
+                    ASSERT_NEAR(stateA[(size_t) s][(size_t) v], stateB[(size_t) s][(size_t) v], 1e-9);
+        }
+    }
+}
