@@ -1,5 +1,8 @@
 #include "engine/PluginProcessor.h"
 
+#include "editor/theme/Palette.h"
+#include "state/Translations.h"
+
 #include <cmath>
 
 DorvenAudioProcessor::DorvenAudioProcessor()
@@ -249,6 +252,9 @@ bool DorvenAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) co
 
 juce::AudioProcessorEditor* DorvenAudioProcessor::createEditor()
 {
+    // Skin and language are applied once per process, before the first editor exists.
+    dorven::theme::loadSkinSetting();
+    dorven::i18n::loadLanguage();
     return new juce::GenericAudioProcessorEditor(*this);
 }
 
