@@ -218,6 +218,8 @@ void BandProcessor::updateBlock(int k)
         rampCurrent = std::min(rampTarget, rampCurrent + rampMove);
     else if (rampCurrent > rampTarget)
         rampCurrent = std::max(rampTarget, rampCurrent - rampMove);
+    if (std::abs(rampCurrent - rampTarget) < 1.0e-9) // the sum of the steps lands on the target
+        rampCurrent = rampTarget;
     rampEnd = rampCurrent;
 
     smoothedFrequency = frequencySmoother.skip(k);
@@ -255,6 +257,8 @@ void BandProcessor::updateBlock(int k)
 
     crossfadeStart = crossfadePosition;
     crossfadePosition = std::min(1.0, crossfadePosition + k * crossfadeStep);
+    if (crossfadePosition > 1.0 - 1.0e-9)
+        crossfadePosition = 1.0;
     crossfadeEnd = crossfadePosition;
 
     const int shapeToDesign = structural ? type : designedShape;

@@ -78,6 +78,10 @@ public:
     double getSmoothedGain() const { return smoothedGain; }            // dB
     double getDynamicGainDb() const { return dynamicGain; }            // dB, for the filter
     double getCrossfadePosition() const { return crossfadePosition; }
+    int getDesignedShape() const { return designedShape; }   // noShape before the first design
+    int getDesignedSlope() const { return designedSlope; }   // -1 before the first design
+    double getAttackMs() const { return followers[0].getAttackMs(); }   // detector attack in effect
+    double getReleaseMs() const { return followers[0].getReleaseMs(); } // detector release in effect
     const BiquadCascade& getFilter() const { return currentFilter; }
     bool isIirDynamic() const { return iirDynamic; }
     bool isSpectralDynamic() const { return spectralDynamic; }

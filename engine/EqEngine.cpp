@@ -328,6 +328,8 @@ void EqEngine::processSubBlock(int n, int k, int m)
         bypassCurrent = std::min(bypassTarget, bypassCurrent + k * bypassStep);
     else if (bypassCurrent > bypassTarget)
         bypassCurrent = std::max(bypassTarget, bypassCurrent - k * bypassStep);
+    if (std::abs(bypassCurrent - bypassTarget) < 1.0e-9)
+        bypassCurrent = bypassTarget;
     const double d0 = bypassCurrent;
 
     if (g0 <= 0.0 && d0 <= 0.0)
