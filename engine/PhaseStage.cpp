@@ -333,7 +333,7 @@ void PhaseStage::prepare(double rate, int numChannels)
         channel.output.assign(maxBlockSize, 0.0f);
         channel.delayLine.assign((size_t) delaySlots * 2 * (maxBlockSize + 1), 0.0f);
     }
-    work.assign(4 * maxBlockSize, 0.0f);
+    work.assign(2 * maxBlockSize, 0.0f);
     accRe.assign(maxBlockSize + 1, 0.0f);
     accIm.assign(maxBlockSize + 1, 0.0f);
     accOldRe.assign(maxBlockSize + 1, 0.0f);
@@ -593,29 +593,16 @@ void PhaseStage::convolve()
         auto& channel = channels[(size_t) c];
         std::copy(channel.previousInput.begin(), channel.previousInput.begin() + block, work.begin());
         std::copy(channel.input.begin(), channel.input.begin() + block, work.begin() + block);
-        std::fill(work.begin() + 2 * block, work.end(), 0.0f);
-        fft->performRealOnlyForwardTransform(work.data(), true);
         float* re = channel.delayLine.data() + (size_t) delayPosition * 2 * (size_t) bins;
-        float* im = re + bins;
-        for (int b = 0; b < bins; ++b)
-        {
-            re[b] = work[(size_t) (2 * b)];
-            im[b] = work[(size_t) (2 * b + 1)];
-        }
+        fft->forward(work.data(), re, re + bins);
         std::copy(channel.input.begin(), channel.input.begin() + block, channel.previousInput.begin());
     }
 
     const bool useCurrent = current != nullptr && current->blockSize == block && current->partitions > 0;
     const bool usePrevious = previous != nullptr && previous->blockSize == block && previous->partitions > 0;
 
-    const auto inverseInto = [this, block, bins](const float* re, const float* im, float* destination) {
-        for (int b = 0; b < bins; ++b)
-        {
-            work[(size_t) (2 * b)] = re[b];
-            work[(size_t) (2 * b + 1)] = im[b];
-        }
-        std::fill(work.begin() + 2 * bins, work.end(), 0.0f);
-        fft->performRealOnlyInverseTransform(work.data());
+    const auto inverseInto = [this, block](const float* re, const float* im, float* destination) {
+        fft->inverse(re, im, work.data());
         std::copy(work.begin() + block, work.begin() + 2 * block, destination);
     };
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/BandSettings.h"
+#include "engine/RealFft.h"
 
 #include <juce_core/juce_core.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
@@ -130,9 +130,10 @@ private:
     int delayPosition = 0;
     int delaySlots = minDelaySlots;
 
-    juce::dsp::FFT fftSmall { 9 };
-    juce::dsp::FFT fftLarge { 11 };
-    juce::dsp::FFT* fft = &fftSmall;
+    // Transforms of 512 and 2048 points, used on the audio thread only.
+    RealFft fftSmall { 9 };
+    RealFft fftLarge { 11 };
+    RealFft* fft = &fftSmall;
 
     struct Channel
     {
@@ -140,7 +141,7 @@ private:
         std::vector<float> delayLine; // delaySlots x (B + 1) real parts, then the same for imaginary
     };
     std::array<Channel, 2> channels;
-    std::vector<float> work;                  // 4096 floats, interleaved transform buffer
+    std::vector<float> work;                  // 2 x 1024 floats: transform input and output
     std::vector<float> accRe, accIm;          // current kernel's accumulator
     std::vector<float> accOldRe, accOldIm;    // previous kernel's accumulator
 

@@ -73,7 +73,7 @@ void SpectralDynamics::prepare(double rate, int channelCount)
     fftSize = fftSizeFor(sampleRate);
     hop = fftSize / 4;
     numBins = fftSize / 2 + 1;
-    fft = std::make_unique<juce::dsp::FFT>(log2Of(fftSize));
+    fft = std::make_unique<RealFft>(log2Of(fftSize));
 
     window.resize((size_t) fftSize);
     windowSquared.resize((size_t) fftSize);
@@ -89,9 +89,10 @@ void SpectralDynamics::prepare(double rate, int channelCount)
         channel.input.assign((size_t) fftSize, 0.0f);
         channel.output.assign((size_t) fftSize, 0.0f);
         channel.sidechain.assign((size_t) fftSize, 0.0f);
-        channel.spectrum.assign((size_t) (2 * fftSize), 0.0f);
-        channel.sidechainSpectrum.assign((size_t) (2 * fftSize), 0.0f);
+        for (auto* bins : { &channel.re, &channel.im, &channel.sidechainRe, &channel.sidechainIm })
+            bins->assign((size_t) numBins, 0.0f);
     }
+    frame.assign((size_t) fftSize, 0.0f);
     detector.assign((size_t) numBins, 0.0f);
     gainDb.assign((size_t) numBins, 0.0f);
     smoothedDb.assign((size_t) numBins, 0.0f);
@@ -278,26 +279,27 @@ void SpectralDynamics::runFrame(int numMain, int numSidechain, BandProcessor* pr
 
     const int n = fftSize;
     const int bins = numBins;
-    const auto makeSpectrum = [this, n](const std::vector<float>& ring, std::vector<float>& spectrum) {
+    const auto makeSpectrum = [this, n](const std::vector<float>& ring, std::vector<float>& re, std::vector<float>& im) {
         const int first = n - position;
         for (int j = 0; j < first; ++j)
-            spectrum[(size_t) j] = ring[(size_t) (position + j)] * window[(size_t) j];
+            frame[(size_t) j] = ring[(size_t) (position + j)] * window[(size_t) j];
         for (int j = first; j < n; ++j)
-            spectrum[(size_t) j] = ring[(size_t) (j - first)] * window[(size_t) j];
-        std::fill(spectrum.begin() + n, spectrum.end(), 0.0f);
-        fft->performRealOnlyForwardTransform(spectrum.data(), true);
+            frame[(size_t) j] = ring[(size_t) (j - first)] * window[(size_t) j];
+        fft->forward(frame.data(), re.data(), im.data());
     };
 
     for (int c = 0; c < numMain; ++c)
-        makeSpectrum(channels[(size_t) c].input, channels[(size_t) c].spectrum);
+        makeSpectrum(channels[(size_t) c].input, channels[(size_t) c].re, channels[(size_t) c].im);
     const bool sidechainSpectra = needSidechain && numSidechain > 0;
     if (sidechainSpectra)
         for (int c = 0; c < numSidechain; ++c)
-            makeSpectrum(channels[(size_t) c].sidechain, channels[(size_t) c].sidechainSpectrum);
+            makeSpectrum(channels[(size_t) c].sidechain, channels[(size_t) c].sidechainRe, channels[(size_t) c].sidechainIm);
 
     const float magnitudeScale = 4.0f / (float) n;
-    auto* x0 = reinterpret_cast<std::complex<float>*>(channels[0].spectrum.data());
-    auto* x1 = reinterpret_cast<std::complex<float>*>(channels[1].spectrum.data());
+    float* xr0 = channels[0].re.data();
+    float* xi0 = channels[0].im.data();
+    float* xr1 = channels[1].re.data();
+    float* xi1 = channels[1].im.data();
 
     for (int b = 0; b < numBands; ++b)
     {
@@ -315,21 +317,38 @@ void SpectralDynamics::runFrame(int numMain, int numSidechain, BandProcessor* pr
         // Detector spectrum and magnitudes by placement.
         const bool fromSidechain = s.sidechain && sidechainSpectra;
         const int detectorChannels = fromSidechain ? numSidechain : numMain;
-        const auto* d0 = fromSidechain ? reinterpret_cast<const std::complex<float>*>(channels[0].sidechainSpectrum.data()) : x0;
-        const auto* d1 = fromSidechain ? reinterpret_cast<const std::complex<float>*>(channels[1].sidechainSpectrum.data()) : x1;
+        const float* dr0 = fromSidechain ? channels[0].sidechainRe.data() : xr0;
+        const float* di0 = fromSidechain ? channels[0].sidechainIm.data() : xi0;
+        const float* dr1 = fromSidechain ? channels[1].sidechainRe.data() : xr1;
+        const float* di1 = fromSidechain ? channels[1].sidechainIm.data() : xi1;
         const int placement = detectorChannels < 2 ? placeLeft : s.placement;
-        for (int k = 0; k < bins; ++k)
+        float* det = detector.data();
+        switch (placement)
         {
-            float m;
-            switch (placement)
+            case placeLeft:
+                for (int k = 0; k < bins; ++k)
+                    det[k] = std::sqrt(dr0[k] * dr0[k] + di0[k] * di0[k]) * magnitudeScale;
+                break;
+            case placeRight:
+                for (int k = 0; k < bins; ++k)
+                    det[k] = std::sqrt(dr1[k] * dr1[k] + di1[k] * di1[k]) * magnitudeScale;
+                break;
+            case placeMid:
+            case placeSide:
             {
-                case placeLeft: m = std::abs(d0[k]); break;
-                case placeRight: m = std::abs(d1[k]); break;
-                case placeMid: m = std::abs((d0[k] + d1[k]) * 0.5f); break;
-                case placeSide: m = std::abs((d0[k] - d1[k]) * 0.5f); break;
-                default: m = std::max(std::abs(d0[k]), std::abs(d1[k])); break;
+                const float sign = placement == placeMid ? 1.0f : -1.0f;
+                for (int k = 0; k < bins; ++k)
+                {
+                    const float r = 0.5f * (dr0[k] + sign * dr1[k]), i = 0.5f * (di0[k] + sign * di1[k]);
+                    det[k] = std::sqrt(r * r + i * i) * magnitudeScale;
+                }
+                break;
             }
-            detector[(size_t) k] = m * magnitudeScale;
+            default:
+                for (int k = 0; k < bins; ++k)
+                    det[k] = std::sqrt(std::max(dr0[k] * dr0[k] + di0[k] * di0[k], dr1[k] * dr1[k] + di1[k] * di1[k]))
+                             * magnitudeScale;
+                break;
         }
         for (int k = 0; k < bins; ++k)
         {
@@ -410,26 +429,47 @@ void SpectralDynamics::runFrame(int numMain, int numSidechain, BandProcessor* pr
             if (numMain < 2)
             {
                 if (p == placeStereo || p == placeLeft || p == placeMid)
-                    x0[k] *= g;
+                {
+                    xr0[k] *= g;
+                    xi0[k] *= g;
+                }
                 continue;
             }
             switch (p)
             {
-                case placeStereo: x0[k] *= g; x1[k] *= g; break;
-                case placeLeft: x0[k] *= g; break;
-                case placeRight: x1[k] *= g; break;
+                case placeStereo:
+                    xr0[k] *= g;
+                    xi0[k] *= g;
+                    xr1[k] *= g;
+                    xi1[k] *= g;
+                    break;
+                case placeLeft:
+                    xr0[k] *= g;
+                    xi0[k] *= g;
+                    break;
+                case placeRight:
+                    xr1[k] *= g;
+                    xi1[k] *= g;
+                    break;
                 case placeMid:
                 {
-                    const auto d = (x0[k] + x1[k]) * ((g - 1.0f) * 0.5f);
-                    x0[k] += d;
-                    x1[k] += d;
+                    // the mid part scaled by g, the side part unchanged
+                    const float h = (g - 1.0f) * 0.5f;
+                    const float dr = (xr0[k] + xr1[k]) * h, di = (xi0[k] + xi1[k]) * h;
+                    xr0[k] += dr;
+                    xi0[k] += di;
+                    xr1[k] += dr;
+                    xi1[k] += di;
                     break;
                 }
                 case placeSide:
                 {
-                    const auto d = (x0[k] - x1[k]) * ((g - 1.0f) * 0.5f);
-                    x0[k] += d;
-                    x1[k] -= d;
+                    const float h = (g - 1.0f) * 0.5f;
+                    const float dr = (xr0[k] - xr1[k]) * h, di = (xi0[k] - xi1[k]) * h;
+                    xr0[k] += dr;
+                    xi0[k] += di;
+                    xr1[k] -= dr;
+                    xi1[k] -= di;
                     break;
                 }
                 default: break;
@@ -452,8 +492,8 @@ void SpectralDynamics::runFrame(int numMain, int numSidechain, BandProcessor* pr
     for (int c = 0; c < numMain; ++c)
     {
         auto& channel = channels[(size_t) c];
-        fft->performRealOnlyInverseTransform(channel.spectrum.data());
-        const float* y = channel.spectrum.data();
+        fft->inverse(channel.re.data(), channel.im.data(), frame.data());
+        const float* y = frame.data();
         float* out = channel.output.data();
         for (int j = 0; j < first; ++j)
             out[position + j] += y[j] * window[(size_t) j] * overlapNormalisation;

@@ -2,9 +2,8 @@
 
 #include "engine/AnalysisGrid.h"
 #include "engine/BandSettings.h"
+#include "engine/RealFft.h"
 #include "engine/ResponseGrid.h"
-
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
@@ -78,17 +77,18 @@ private:
     int numChannels = 2;
     double inputGainDb = 0.0;
 
-    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<RealFft> fft; // used on the audio thread only
     std::vector<float> window;
-    std::vector<float> windowSquared;
+    std::vector<float> windowSquared; // w^2 x 2/3
 
     struct Channel
     {
         std::vector<float> input, output, sidechain;
-        std::vector<float> spectrum, sidechainSpectrum;
+        std::vector<float> re, im, sidechainRe, sidechainIm; // K bins each
     };
     std::array<Channel, 2> channels;
 
+    std::vector<float> frame; // N samples: windowed input, then the inverse transform
     std::vector<float> detector, gainDb, smoothedDb, spread;
     int position = 0;
     int hopCounter = 0;
