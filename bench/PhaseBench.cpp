@@ -202,3 +202,40 @@ void fftRoundTrip(benchmark::State& state)
 } // namespace
 
 BENCHMARK(fftRoundTrip)->ArgNames({ "order", "own" })->Args({ 9, 0 })->Args({ 9, 1 })->Args({ 11, 0 })->Args({ 11, 1 })->Args({ 14, 0 })->Args({ 14, 1 })->MinTime(0.5);
+
+namespace
+{
+// A preset load at 192 kHz: all 24 bands become spectral 96 dB/oct shelves with new settings, and
+// the next frame redoes every weighting curve. Time per frame (one hop of processing), with the
+// settings changed before every frame (1) or kept (0, the steady state).
+void spectralCurvesAfterPresetLoad(benchmark::State& state)
+{
+    const bool change = state.range(0) != 0;
+    const double rate = 192000.0;
+    dorven::SpectralDynamics stage;
+    stage.prepare(rate, 2);
+    const int hop = stage.getFftSize() / 4;
+    std::vector<float> left((size_t) hop), right((size_t) hop);
+    float* channels[2] = { left.data(), right.data() };
+    int round = 0;
+    for (auto _ : state)
+    {
+        ++round;
+        for (int i = 0; i < 24; ++i)
+        {
+            dorven::BandSettings b;
+            b.used = b.dynamic = b.spectral = true;
+            b.type = i % 2 == 0 ? dorven::lowShelf : dorven::highShelf;
+            b.slope = 96;
+            b.freq = (float) (40.0 * (i + 1) + (change ? round % 7 : 0));
+            b.gain = 3.0f;
+            b.range = -6.0f;
+            stage.setBand(i, b);
+        }
+        stage.process(channels, 2, hop, nullptr, 0, nullptr);
+        benchmark::DoNotOptimize(left.data());
+    }
+}
+} // namespace
+
+BENCHMARK(spectralCurvesAfterPresetLoad)->ArgName("changed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);

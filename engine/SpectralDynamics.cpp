@@ -167,17 +167,22 @@ void SpectralDynamics::copyTableRow(int band, float* destination) const
         destination[i] = getTableGain(band, i);
 }
 
-void SpectralDynamics::updateBandCurves(Band& band)
+bool SpectralDynamics::updateBandCurves(Band& band, long& budgetLeft, bool firstOfFrame)
 {
     const auto& s = band.settings;
     auto& weight = band.weight;
     if (std::abs(s.range) < 0.01f || ! isGainType(s.type))
     {
         std::fill(weight.begin(), weight.end(), 0.0f);
-        return;
+        return true;
     }
     const auto withRange = designBandFilter(specOf(s, (double) s.gain + (double) s.range), sampleRate);
     const auto without = designBandFilter(specOf(s, (double) s.gain), sampleRate);
+    const long cost = (long) (withRange.numSections + without.numSections) * numBins;
+    if (! firstOfFrame && cost > budgetLeft)
+        return false;
+    budgetLeft -= cost;
+
     const double scale = 10.0 / (double) s.range; // power ratio in dB over the range
     for (int b = 0; b < numBins; ++b)
     {
@@ -185,6 +190,7 @@ void SpectralDynamics::updateBandCurves(Band& band)
         const double c = std::max(binGrid.power(without, b), 1e-24);
         weight[(size_t) b] = (float) std::clamp(scale * std::log10(a / c), 0.0, 1.0);
     }
+    return true;
 }
 
 //==============================================================================
@@ -296,6 +302,8 @@ void SpectralDynamics::runFrame(int numMain, int numSidechain, BandProcessor* pr
             makeSpectrum(channels[(size_t) c].sidechain, channels[(size_t) c].sidechainRe, channels[(size_t) c].sidechainIm);
 
     const float magnitudeScale = 4.0f / (float) n;
+    long curveBudget = curveBudgetPerFrame;
+    bool curveDone = false;
     float* xr0 = channels[0].re.data();
     float* xi0 = channels[0].im.data();
     float* xr1 = channels[1].re.data();
@@ -307,10 +315,10 @@ void SpectralDynamics::runFrame(int numMain, int numSidechain, BandProcessor* pr
         if (! (band.activity > 0.0 || learning[(size_t) b]))
             continue;
         const auto& s = band.settings;
-        if (band.curveDirty)
+        if (band.curveDirty && updateBandCurves(band, curveBudget, ! curveDone))
         {
-            updateBandCurves(band);
             band.curveDirty = false;
+            curveDone = true;
         }
         band.wasActive = true;
 

@@ -21,6 +21,9 @@ class SpectralDynamics
 {
 public:
     static constexpr int numBands = 24;
+    // Section evaluations (sections x bins) of weighting curves one frame may do; the rest wait for
+    // the next frames, so a preset load that changes every band spreads its cost.
+    static constexpr long curveBudgetPerFrame = 160000;
 
     SpectralDynamics();
     ~SpectralDynamics();
@@ -67,7 +70,9 @@ private:
     };
 
     void runFrame(int numMain, int numSidechain, BandProcessor* bandProcessors);
-    void updateBandCurves(Band& band);
+    // Redoes the band's weighting curve unless that would take the frame's curve work past its
+    // budget (section evaluations, the first curve of a frame always goes); true when done.
+    bool updateBandCurves(Band& band, long& budgetLeft, bool firstOfFrame);
     void overlapAddPassThrough(int numMain);
 
     double sampleRate = 48000.0;

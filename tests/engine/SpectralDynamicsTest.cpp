@@ -240,3 +240,30 @@ TEST(SpectralDynamics, ProcessNeverAllocates)
     }
     EXPECT_EQ(counter.count(), 0u);
 }
+
+// Weighting curves of many steep bands changed at once are spread over a few frames, and every band
+// acts soon after.
+TEST(SpectralDynamics, ManyCurveChangesAreSpreadButAllArrive)
+{
+    SpectralDynamics stage;
+    stage.prepare(48000.0, 2);
+    std::array<dorven::BandProcessor, 24> processors;
+    for (int i = 0; i < 24; ++i)
+    {
+        auto b = spectralBell(1000.0 + 10.0 * i, 0.7, -60.0, -6.0);
+        b.type = dorven::highShelf;
+        b.slope = 96;
+        stage.setBand(i, b);
+    }
+    stage.clear();
+    run(stage, noise(512), processors.data()); // one frame
+    int acting = 0;
+    for (int i = 0; i < 24; ++i)
+        acting += processors[(size_t) i].getPublishedDynamicGain() < -0.01f ? 1 : 0; // 0 until its curve exists
+    EXPECT_GT(acting, 0);
+    EXPECT_LT(acting, 24);
+
+    run(stage, noise(24000), processors.data());
+    for (int i = 0; i < 24; ++i)
+        EXPECT_LT(processors[(size_t) i].getPublishedDynamicGain(), -0.01f) << i;
+}
