@@ -9,6 +9,12 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
+// 10^(dB / 40): the square root of the linear gain.
+double amplitudeOf(double gainDb) noexcept
+{
+    return std::exp(gainDb * (2.302585092994046 / 40.0));
+}
+
 double safeRate(double sampleRate) noexcept
 {
     return (std::isfinite(sampleRate) && sampleRate > 0.0) ? sampleRate : 48000.0;
@@ -54,33 +60,33 @@ double prototypePower(double k2, double k1, double k0, double d1, double d0, dou
 
 Biquad lowShelf1Boost(double w, double gain) noexcept
 {
-    const double a = std::pow(10.0, gain / 40.0);
+    const double a = amplitudeOf(gain);
     return matchedFirstOrder(1.0, a * w, w / a);
 }
 
 Biquad highShelf1Cut(double w, double gain) noexcept
 {
-    const double a = std::pow(10.0, gain / 40.0);
+    const double a = amplitudeOf(gain);
     return matchedFirstOrder(a * a, a * w, a * w);
 }
 
 Biquad lowShelf2Boost(double w, double gain, double q) noexcept
 {
-    const double a = std::pow(10.0, gain / 40.0);
+    const double a = amplitudeOf(gain);
     const double ra = std::sqrt(a);
     return matchedSecondOrder(1.0, ra * w / q, a * w * w, w / (ra * q), w * w / a, w);
 }
 
 Biquad highShelf2Cut(double w, double gain, double q) noexcept
 {
-    const double a = std::pow(10.0, gain / 40.0);
+    const double a = amplitudeOf(gain);
     const double ra = std::sqrt(a);
     return matchedSecondOrder(a * a, a * ra * w / q, a * w * w, ra * w / q, a * w * w, w);
 }
 
 Biquad bellBoost(double w, double gain, double q) noexcept
 {
-    const double a = std::pow(10.0, gain / 40.0);
+    const double a = amplitudeOf(gain);
     return matchedSecondOrder(1.0, a * w / q, w * w, w / (a * q), w * w, w);
 }
 } // namespace
@@ -91,7 +97,7 @@ Biquad matchedFirstOrder(double a, double b, double c) noexcept
     s.a1 = -std::exp(-c);
     s.a2 = 0.0;
     const double m0 = (std::abs(b) / std::abs(c)) * (1.0 + s.a1);
-    const double mPi = (std::hypot(b, pi * a) / std::hypot(c, pi)) * (1.0 - s.a1);
+    const double mPi = (std::sqrt(b * b + pi * pi * a * a) / std::sqrt(c * c + pi * pi)) * (1.0 - s.a1);
     s.b0 = 0.5 * (m0 + mPi);
     s.b1 = 0.5 * (m0 - mPi);
     s.b2 = 0.0;

@@ -28,6 +28,12 @@ constexpr double flatTiltCorners[8] = { 30.844216508158816, 73.360323456373692, 
                                         414.9886574883231,  987.0149282610821,  2347.5303506039581,
                                         5583.3995912461196, 13279.637039626339 };
 
+// 10^(dB / 40): the square root of the linear gain.
+double amplitudeOf(double gainDb) noexcept
+{
+    return std::exp(gainDb * (2.302585092994046 / 40.0));
+}
+
 double safeRate(double sampleRate) noexcept
 {
     return (std::isfinite(sampleRate) && sampleRate > 0.0) ? sampleRate : 48000.0;
@@ -92,7 +98,7 @@ Biquad scaled(double b0, double b1, double b2, double a0, double a1, double a2) 
 
 Biquad peakAt(const Corner& k, double gain, double q) noexcept
 {
-    const double a = std::pow(10.0, gain / 40.0);
+    const double a = amplitudeOf(gain);
     const double alpha = k.s / (2.0 * q);
     return scaled(1.0 + alpha * a, -2.0 * k.c, 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * k.c, 1.0 - alpha / a);
 }
@@ -113,7 +119,7 @@ Biquad highPass2At(const Corner& k, double q) noexcept
 
 Biquad lowShelf2At(const Corner& k, double gain, double q) noexcept
 {
-    const double a = std::pow(10.0, gain / 40.0);
+    const double a = amplitudeOf(gain);
     const double beta = 2.0 * std::sqrt(a) * k.s / (2.0 * q);
     const double ap = a + 1.0, am = a - 1.0;
     return scaled(a * (ap - am * k.c + beta), 2.0 * a * (am - ap * k.c), a * (ap - am * k.c - beta),
@@ -122,7 +128,7 @@ Biquad lowShelf2At(const Corner& k, double gain, double q) noexcept
 
 Biquad highShelf2At(const Corner& k, double gain, double q) noexcept
 {
-    const double a = std::pow(10.0, gain / 40.0);
+    const double a = amplitudeOf(gain);
     const double beta = 2.0 * std::sqrt(a) * k.s / (2.0 * q);
     const double ap = a + 1.0, am = a - 1.0;
     return scaled(a * (ap + am * k.c + beta), -2.0 * a * (am + ap * k.c), a * (ap + am * k.c - beta),
@@ -140,13 +146,13 @@ Biquad highPass1At(double omega) noexcept { return firstOrder(1.0, -1.0, omega +
 
 Biquad lowShelf1At(double omega, double gain) noexcept
 {
-    const double t = std::pow(10.0, gain / 40.0);
+    const double t = amplitudeOf(gain);
     return firstOrder(omega * t + 1.0, omega * t - 1.0, omega / t + 1.0, omega / t - 1.0);
 }
 
 Biquad highShelf1At(double omega, double gain) noexcept
 {
-    const double t = std::pow(10.0, gain / 40.0);
+    const double t = amplitudeOf(gain);
     return firstOrder(omega + t, omega - t, omega + 1.0 / t, omega - 1.0 / t);
 }
 
@@ -238,14 +244,21 @@ void halfOrderInto(BiquadCascade& cascade, bool highPass, double f, double fs) n
     }
     else
     {
-        // Poles at f * 2^m below 0.49 fs, zeros 1.4142 above each pole, unity gain at 0 Hz.
+        // Poles at f * 2^m below 0.49 fs, zeros 1.4142 above each pole (at most 0.49 fs), unity gain
+        // at 0 Hz. Each octave's tangents follow from the previous ones: tan 2x = 2t / (1 - t^2),
+        // valid here because a doubled frequency below fs / 2 had its half below fs / 4.
         const double limit = 0.49 * fs;
-        double pole = f;
+        const double omegaLimit = std::tan(pi * 0.49);
+        double pole = f, zero = f * sqrtTwo;
+        double omegaPole = std::tan(pi * pole / fs);
+        double omegaZero = zero < limit ? std::tan(pi * zero / fs) : omegaLimit;
         while (count < 6 && pole < limit)
         {
-            const double zero = std::min(limit, pole * sqrtTwo);
-            steps[count++] = firstOrderStep(std::tan(pi * zero / fs), std::tan(pi * pole / fs), true);
+            steps[count++] = firstOrderStep(zero < limit ? omegaZero : omegaLimit, omegaPole, true);
             pole *= 2.0;
+            zero *= 2.0;
+            omegaPole = 2.0 * omegaPole / (1.0 - omegaPole * omegaPole);
+            omegaZero = zero < limit ? 2.0 * omegaZero / (1.0 - omegaZero * omegaZero) : omegaLimit;
         }
     }
     for (int i = 0; i < count; i += 2)
@@ -296,17 +309,32 @@ void cutInto(BiquadCascade& cascade, bool highPass, double f, double fs, double 
 void flatTiltInto(BiquadCascade& cascade, double f, double fs, double gain) noexcept
 {
     const int start = cascade.numSections;
+    // Eight matched first-order high shelves of gain / 8 each; a boost is the reciprocal of the cut.
     const double share = gain * 1.25 / 10.0;
+    const double a = amplitudeOf(-std::abs(share));
     for (double corner : flatTiltCorners)
-        cascade.append(designMatchedHighShelf1(std::min(0.45 * fs, corner), fs, share));
+    {
+        if (share == 0.0)
+        {
+            cascade.append(Biquad {});
+            continue;
+        }
+        const double wc = 2.0 * pi * std::min(0.45 * fs, corner) / fs;
+        const Biquad cut = matchedFirstOrder(a * a, a * wc, a * wc);
+        cascade.append(share < 0.0 ? cut : invertSection(cut));
+    }
     if (start >= cascade.numSections)
         return;
 
-    const double w = 2.0 * pi * std::min(0.49 * fs, f) / fs;
-    std::complex<double> h(1.0, 0.0);
+    // |H| at f from first-order magnitudes: |b0 + b1 e^-jw|^2 = b0^2 + b1^2 + 2 b0 b1 cos w.
+    const double cw = std::cos(2.0 * pi * std::min(0.49 * fs, f) / fs);
+    double power = 1.0;
     for (int i = start; i < cascade.numSections; ++i)
-        h *= cascade.sections[(size_t) i].response(w);
-    const double norm = 1.0 / std::max(1.0e-9, std::abs(h));
+    {
+        const Biquad& s = cascade.sections[(size_t) i];
+        power *= (s.b0 * s.b0 + s.b1 * s.b1 + 2.0 * s.b0 * s.b1 * cw) / (1.0 + s.a1 * s.a1 + 2.0 * s.a1 * cw);
+    }
+    const double norm = 1.0 / std::max(1.0e-9, std::sqrt(power));
     cascade.sections[(size_t) start].b0 *= norm;
     cascade.sections[(size_t) start].b1 *= norm;
 }
@@ -341,11 +369,32 @@ int shelfOrder(int slope) noexcept
 }
 } // namespace
 
+namespace
+{
+// e^-jw and e^-2jw as cosines and sines, shared by every section evaluated at one frequency.
+struct UnitDelay
+{
+    double c1, s1, c2, s2;
+
+    explicit UnitDelay(double w) noexcept : c1(std::cos(w)), s1(std::sin(w))
+    {
+        c2 = 2.0 * c1 * c1 - 1.0;
+        s2 = 2.0 * s1 * c1;
+    }
+};
+
+std::complex<double> sectionResponse(const Biquad& b, const UnitDelay& z) noexcept
+{
+    const double nr = b.b0 + b.b1 * z.c1 + b.b2 * z.c2, ni = -(b.b1 * z.s1 + b.b2 * z.s2);
+    const double dr = 1.0 + b.a1 * z.c1 + b.a2 * z.c2, di = -(b.a1 * z.s1 + b.a2 * z.s2);
+    const double inv = 1.0 / (dr * dr + di * di);
+    return { (nr * dr + ni * di) * inv, (ni * dr - nr * di) * inv };
+}
+} // namespace
+
 std::complex<double> Biquad::response(double w) const noexcept
 {
-    const std::complex<double> z1 = std::polar(1.0, -w);
-    const std::complex<double> z2 = z1 * z1;
-    return (b0 + b1 * z1 + b2 * z2) / (1.0 + a1 * z1 + a2 * z2);
+    return sectionResponse(*this, UnitDelay(w));
 }
 
 void BiquadCascade::reset() noexcept
@@ -366,10 +415,11 @@ bool BiquadCascade::append(const Biquad& section) noexcept
 
 std::complex<double> BiquadCascade::response(double w) const noexcept
 {
+    const UnitDelay z(w);
     std::complex<double> h(1.0, 0.0);
     const int count = std::min(numSections, maxSections);
     for (int i = 0; i < count; ++i)
-        h *= sections[(size_t) i].response(w);
+        h *= sectionResponse(sections[(size_t) i], z);
     return h;
 }
 
@@ -401,7 +451,7 @@ BiquadCascade designBandFilter(const FilterSpec& spec, double sampleRate) noexce
         case 7:
         {
             shelfInto(cascade, true, in.f, in.fs, in.gain, in.q, order, spec.analog);
-            const double level = std::pow(10.0, -in.gain / 40.0);
+            const double level = amplitudeOf(-in.gain);
             Biquad& s = cascade.sections[0];
             s.b0 *= level;
             s.b1 *= level;
