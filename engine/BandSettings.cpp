@@ -60,19 +60,24 @@ BandSettings BandParameters::read() const
     BandSettings b;
     auto value = [this](size_t i, float fallback) { return raw[i] != nullptr ? raw[i]->load(std::memory_order_relaxed) : fallback; };
     auto flag = [&](size_t i, bool fallback) { return value(i, fallback ? 1.0f : 0.0f) >= 0.5f; };
+    // A value that is not a number keeps the field's default; infinities clamp like any other value.
     auto clampFloat = [&](size_t i, float fallback, float lo, float hi) {
         const float v = value(i, fallback);
-        return std::isfinite(v) ? juce::jlimit(lo, hi, v) : fallback;
+        return std::isnan(v) ? fallback : juce::jlimit(lo, hi, v);
+    };
+    auto choice = [&](size_t i, int fallback, int hi) {
+        const float v = value(i, (float) fallback);
+        return std::isnan(v) ? fallback : juce::roundToInt(juce::jlimit(0.0f, (float) hi, v));
     };
 
     b.used = flag(0, b.used);
     b.enabled = flag(1, b.enabled);
-    b.type = juce::jlimit(0, 9, juce::roundToInt(value(2, (float) b.type)));
+    b.type = choice(2, b.type, 9);
     b.freq = clampFloat(3, b.freq, 10.0f, 40000.0f);
     b.gain = clampFloat(4, b.gain, -30.0f, 30.0f);
     b.q = clampFloat(5, b.q, 0.025f, 40.0f);
-    b.slope = slopeValueForIndex(value(6, (float) slopeIndexForValue(b.slope)));
-    b.placement = juce::jlimit(0, 4, juce::roundToInt(value(7, (float) b.placement)));
+    b.slope = slopeValues[(size_t) choice(6, slopeIndexForValue(b.slope), (int) slopeValues.size() - 1)];
+    b.placement = choice(7, b.placement, 4);
     b.dynamic = flag(8, b.dynamic);
     b.threshold = clampFloat(9, b.threshold, -80.0f, 0.0f);
     b.range = clampFloat(10, b.range, -30.0f, 30.0f);
@@ -106,11 +111,12 @@ BandSettings makeEffectiveBand(BandSettings band, float gainScalePercent, bool g
 void setParameterValue(juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
 {
     auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(state.getParameter(id));
-    if (parameter == nullptr || ! std::isfinite(value))
+    if (parameter == nullptr || std::isnan(value))
         return;
 
     const auto& range = parameter->getNormalisableRange();
-    const float normalised = range.convertTo0to1(range.snapToLegalValue(value));
+    const float limited = juce::jlimit(range.start, range.end, value);
+    const float normalised = range.convertTo0to1(range.snapToLegalValue(limited));
     if (std::abs(parameter->getValue() - normalised) < 1.0e-7f)
         return;
 
