@@ -264,14 +264,14 @@ TEST(TranslationTables, EverySourceTextHasBothTranslations)
     const auto literals = sourceLiterals();
     EXPECT_GT(literals.size(), 0u);
 
+    const std::pair<const char*, Table> interfaceTables[] = { { "ru.txt", resourceTable("ru_txt") },
+                                                              { "es.txt", resourceTable("es_txt") } };
     juce::StringArray missing;
     for (const auto& literal : literals)
     {
-        for (const int index : { 1, 2 })
+        for (const auto& [file, table] : interfaceTables)
         {
-            const auto& table = getTables()[(size_t) index];
             const auto found = table.find(literal.text);
-            const char* file = index == 1 ? "ru.txt" : "es.txt";
             if (found == table.end())
                 missing.addIfNotAlreadyThere(juce::String(file) + " lacks: \"" + literal.text.replace("\n", "\\n") + "\"  ("
                                              + literal.where + ")");
@@ -281,4 +281,24 @@ TEST(TranslationTables, EverySourceTextHasBothTranslations)
     }
     EXPECT_TRUE(missing.isEmpty()) << missing.size() << " texts need translations:\n"
                                    << missing.joinIntoString("\n");
+}
+
+TEST(TranslationTables, ScannerFindsLiteralsPassedToTr)
+{
+    const char* source = R"src(
+        label.setText(i18n::tr("Open"), juce::dontSendNotification);
+        auto s = dorven::i18n::trFormat ( "Band {n}" , { { "n", juce::String(3) } });
+        auto joined = tr("Line one\n"
+                         "line two \"quoted\"");
+        // tr("in a comment") is not a call
+        /* nor tr("in a block comment") */
+        auto other = xtr("not ours") + tr(someVariable) + str("nope");
+        const char c = '"'; auto after = tr("after a quote character");
+    )src";
+    juce::MemoryBlock bytes(source, std::strlen(source));
+    std::vector<juce::String> found;
+    for (auto& text : LiteralScanner(bytes).run())
+        found.push_back(text);
+    const std::vector<juce::String> expected { "Open", "Band {n}", "Line one\nline two \"quoted\"", "after a quote character" };
+    EXPECT_EQ(found, expected);
 }
