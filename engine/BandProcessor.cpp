@@ -269,7 +269,7 @@ void BandProcessor::updateBlock(int k)
     if (! structural && smoothedFrequency == designedFrequency && smoothedQ == designedQ
         && gainToDesign == designedGain)
     {
-        if (detectorRedesign)
+        if (detectorRedesign && detectorRuns())
             designDetectorFilters();
         settled = ! iirDynamic && ! placementPending && rampCurrent == rampTarget && crossfadePosition >= 1.0
                && ! frequencySmoother.isSmoothing() && ! qSmoother.isSmoothing() && ! gainSmoother.isSmoothing()
@@ -297,7 +297,9 @@ void BandProcessor::updateBlock(int k)
 
     if (frequencyOrQChanged && ! settings.freeTrigger)
         detectorRedesign = true;
-    if (detectorRedesign)
+    // The detector filters are designed when something listens to them (the detector or the
+    // listen output), so a plain band gliding its frequency designs only its own filter.
+    if (detectorRedesign && detectorRuns())
         designDetectorFilters();
 }
 
@@ -402,6 +404,8 @@ void BandProcessor::process(double* const* channels, int n, int k, const double*
     // Detector first: it hears the band's input, before the band's own filter.
     if (detectorRuns())
     {
+        if (detectorRedesign)
+            designDetectorFilters();
         const bool second = ! isIdentitySection(detector2);
         const bool external = settings.sidechain && sidechain != nullptr && m >= 1;
         const int count = external ? std::min(m, 2) : n;
@@ -440,8 +444,10 @@ void BandProcessor::process(double* const* channels, int n, int k, const double*
         double* previousPieces[2] = { previous[0], previous[1] };
         for (int c = 0; c < n; ++c)
         {
-            std::memcpy(input[c], pieces[c], sizeof(double) * (size_t) len);
-            std::memcpy(previous[c], pieces[c], sizeof(double) * (size_t) len);
+            if (ramping)
+                std::memcpy(input[c], pieces[c], sizeof(double) * (size_t) len);
+            if (crossfading)
+                std::memcpy(previous[c], pieces[c], sizeof(double) * (size_t) len);
         }
         if (crossfading)
             runCascade(previousFilter, previousState, previousPieces, n, len);
@@ -521,6 +527,8 @@ void BandProcessor::updateDynamicGain()
 void BandProcessor::renderDetectorSignal(double* const* channels, int n, int k, const double* const* sidechain,
                                          int m)
 {
+    if (detectorRedesign)
+        designDetectorFilters();
     const bool external = settings.sidechain && sidechain != nullptr && m >= 1;
     for (int c = 0; c < std::min(n, 2); ++c)
     {
