@@ -28,6 +28,7 @@ void designFilter(benchmark::State& state)
 void shapeArguments(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({ "type", "slope", "analog" });
+    b->Args({ 10, 12, 0 }); // no such shape: the cost of an empty design, for comparison
     for (int type = 0; type <= 9; ++type)
         for (int analog : { 0, 1 })
             b->Args({ type, 12, analog });

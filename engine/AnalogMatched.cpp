@@ -97,7 +97,7 @@ Biquad matchedFirstOrder(double a, double b, double c) noexcept
     s.a1 = -std::exp(-c);
     s.a2 = 0.0;
     const double m0 = (std::abs(b) / std::abs(c)) * (1.0 + s.a1);
-    const double mPi = (std::sqrt(b * b + pi * pi * a * a) / std::sqrt(c * c + pi * pi)) * (1.0 - s.a1);
+    const double mPi = std::sqrt((b * b + pi * pi * a * a) / (c * c + pi * pi)) * (1.0 - s.a1);
     s.b0 = 0.5 * (m0 + mPi);
     s.b1 = 0.5 * (m0 - mPi);
     s.b2 = 0.0;

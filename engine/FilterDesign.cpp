@@ -427,7 +427,9 @@ double BiquadCascade::magnitudeDb(double freqHz, double sampleRate) const noexce
 {
     const double fs = safeRate(sampleRate);
     const double w = 2.0 * pi * std::min(freqHz, 0.5 * fs) / fs;
-    return 20.0 * std::log10(std::max(std::abs(response(w)), 1.0e-12));
+    const double magnitude = std::abs(response(w));
+    // Below the floor, and a magnitude that is not a number, give -240 dB.
+    return 20.0 * std::log10(magnitude >= 1.0e-12 ? magnitude : 1.0e-12);
 }
 
 BiquadCascade designBandFilter(const FilterSpec& spec, double sampleRate) noexcept
