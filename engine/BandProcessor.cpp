@@ -410,21 +410,57 @@ void BandProcessor::process(double* const* channels, int n, int k, const double*
         const bool external = settings.sidechain && sidechain != nullptr && m >= 1;
         const int count = external ? std::min(m, 2) : n;
         auto& states = external ? sidechainDetectorState : internalDetectorState;
-        for (int c = 0; c < count; ++c)
+        if (count == 2 && ! second)
         {
-            const double* source = external ? sidechain[c] : channels[c];
-            auto& follower = followers[c];
+            // Both channels in one loop: the two recursions overlap; the envelope's choice of
+            // coefficient is a select, not a branch on the noise.
+            const Biquad q = detector1;
+            const double* sl = external ? sidechain[0] : channels[0];
+            const double* sr = external ? sidechain[1] : channels[1];
+            double l1 = states[0][0][0], l2 = states[0][0][1], r1 = states[1][0][0], r2 = states[1][0][1];
+            double el = followers[0].state, er = followers[1].state;
+            const double attack = followers[0].getAttackCoefficient(), release = followers[0].getReleaseCoefficient();
             double peak = blockPeak;
             for (int j = 0; j < k; ++j)
             {
-                double x = biquadStep(detector1, states[c][0], source[j]);
-                if (second)
-                    x = biquadStep(detector2, states[c][1], x);
-                const double a = std::abs(x);
-                follower.process(a);
-                peak = std::max(peak, a);
+                const double inL = sl[j], inR = sr[j];
+                const double outL = q.b0 * inL + l1;
+                const double outR = q.b0 * inR + r1;
+                l1 = q.b1 * inL - q.a1 * outL + l2;
+                r1 = q.b1 * inR - q.a1 * outR + r2;
+                l2 = q.b2 * inL - q.a2 * outL;
+                r2 = q.b2 * inR - q.a2 * outR;
+                const double al = std::abs(outL), ar = std::abs(outR);
+                el += (al - el) * (al > el ? attack : release);
+                er += (ar - er) * (ar > er ? attack : release);
+                peak = std::max(peak, std::max(al, ar));
             }
+            states[0][0][0] = l1;
+            states[0][0][1] = l2;
+            states[1][0][0] = r1;
+            states[1][0][1] = r2;
+            followers[0].state = el;
+            followers[1].state = er;
             blockPeak = peak;
+        }
+        else
+        {
+            for (int c = 0; c < count; ++c)
+            {
+                const double* source = external ? sidechain[c] : channels[c];
+                auto& follower = followers[c];
+                double peak = blockPeak;
+                for (int j = 0; j < k; ++j)
+                {
+                    double x = biquadStep(detector1, states[c][0], source[j]);
+                    if (second)
+                        x = biquadStep(detector2, states[c][1], x);
+                    const double a = std::abs(x);
+                    follower.process(a);
+                    peak = std::max(peak, a);
+                }
+                blockPeak = peak;
+            }
         }
         detectorChannels = count;
     }
