@@ -503,3 +503,24 @@ TEST(FilterDesign, DesignsDoNotAllocate)
     EXPECT_EQ(counter.count(), 0u);
     EXPECT_TRUE(std::isfinite(sink));
 }
+
+TEST(FilterDesign, EverySectionIsStableAtTheLimits)
+{
+    // Poles strictly inside the unit circle: |a2| < 1 and |a1| < 1 + a2.
+    for (double fs : { 44100.0, 96000.0, 192000.0 })
+        for (int type = 0; type <= 9; ++type)
+            for (int slope : allSlopes)
+                for (bool analog : { false, true })
+                    for (double f : { 1.0, 10.0, 20000.0, 0.499 * fs })
+                        for (double q : { 0.025, 40.0 })
+                            for (double gain : { -60.0, 60.0 })
+                            {
+                                const auto c = dorven::designBandFilter(spec(type, f, gain, q, slope, analog), fs);
+                                for (int i = 0; i < c.numSections; ++i)
+                                {
+                                    const auto& s = c.sections[(size_t) i];
+                                    ASSERT_LT(std::abs(s.a2), 1.0) << type << " " << slope << " " << f << " " << q;
+                                    ASSERT_LT(std::abs(s.a1), 1.0 + s.a2) << type << " " << slope << " " << f << " " << q;
+                                }
+                            }
+}
