@@ -183,6 +183,7 @@ TEST(EqEngine, ProcessNeverAllocatesWhateverChanges)
         b.freeTrigger = step % 5 == 0;
         b.enabled = step % 11 != 0;
         b.analog = step % 2 == 0;
+        b.spectral = step % 7 == 0;
         engine->setBand(step % 24, b);
         GlobalSettings g;
         g.bypass = step % 17 == 5;
@@ -191,6 +192,8 @@ TEST(EqEngine, ProcessNeverAllocatesWhateverChanges)
         g.character = step % 3;
         g.autoGain = step % 4 == 1;
         g.levelMatch = step % 8 == 2;
+        g.mode = (step / 30) % 3;
+        g.lpResolution = step % 3;
         engine->setGlobals(g);
         engine->soloBand.store(step % 13 == 0 ? step % 24 : -1);
         engine->listenBand.store(step % 19 == 0 ? step % 24 : -1);
@@ -353,4 +356,19 @@ TEST(EqEngine, ModeChangeFadesOutMutesForTheNewLatencyAndFadesIn)
     step(4096);
     for (int i = from; i < done; ++i)
         ASSERT_EQ(s.left[(size_t) i], input.left[(size_t) (i - latency)]) << i;
+}
+
+TEST(EqEngine, DenormalInputComesOutFlushed)
+{
+    using namespace dorven;
+    auto engine = makeEngine({ makeBand(bell, 100.0f, 12.0f, 0.5f), makeBand(lowShelf, 50.0f, 6.0f, 0.7f, 24) });
+    Signal s(4096);
+    std::fill(s.left.begin(), s.left.end(), 1.0e-39f);
+    std::fill(s.right.begin(), s.right.end(), -1.0e-39f);
+    run(*engine, s, 512);
+    for (size_t i = 0; i < s.left.size(); ++i)
+    {
+        ASSERT_NE(std::fpclassify(s.left[i]), FP_SUBNORMAL) << i;
+        ASSERT_NE(std::fpclassify(s.right[i]), FP_SUBNORMAL) << i;
+    }
 }
