@@ -587,7 +587,6 @@ void EqEngine::processSolo(int n, int k, bool active, int solo)
 
 // ---- Stages of other classes ------------------------------------------------------------------
 // Each hook below is the one place where the engine reaches a stage built in its own class.
-// Until a stage is plugged in, its hook passes the signal through unchanged.
 
 void EqEngine::prepareStages()
 {

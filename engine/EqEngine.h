@@ -83,7 +83,7 @@ private:
     void processBands(int n, int k, int m);
     void processSolo(int n, int k, bool soloActive, int solo);
 
-    // ---- Stages of other classes: pass-through until they are plugged in (see EqEngine.cpp). ----
+    // ---- Stages built in their own classes (the hooks at the end of EqEngine.cpp). ----
     // prepare: phase stage, spectral dynamics, character and level-match filters.
     void prepareStages();
     // Phase stage: take over mode and resolution in effect (retires kernels); on prepare also
