@@ -372,3 +372,35 @@ TEST(EqEngine, DenormalInputComesOutFlushed)
         ASSERT_NE(std::fpclassify(s.right[i]), FP_SUBNORMAL) << i;
     }
 }
+
+TEST(EqEngine, OnlyChangesThatMoveTheLatencyStartATransition)
+{
+    using namespace dorven;
+    struct Case
+    {
+        int mode, resolution, newMode, newResolution;
+        bool transition;
+    };
+    const Case cases[] = {
+        { 1, 0, 1, 2, false }, // resolution in "Natural Phase": nothing
+        { 2, 0, 2, 1, true },  // resolution in "Linear Phase"
+        { 0, 1, 1, 1, true },
+        { 2, 1, 0, 1, true },
+        { 0, 0, 0, 2, false },
+    };
+    for (const auto& c : cases)
+    {
+        GlobalSettings g;
+        g.mode = c.mode;
+        g.lpResolution = c.resolution;
+        auto engine = makeEngine({ makeBand(bell, 1000.0f, 3.0f) }, g);
+        Signal s(2048);
+        run(*engine, s, 512, false, 0, 1024);
+        g.mode = c.newMode;
+        g.lpResolution = c.newResolution;
+        engine->setGlobals(g);
+        run(*engine, s, 512, false, 1024, 2048);
+        EXPECT_EQ(engine->getTransitionState() != 0, c.transition)
+            << c.mode << "/" << c.resolution << " -> " << c.newMode << "/" << c.newResolution;
+    }
+}
