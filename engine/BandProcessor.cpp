@@ -191,16 +191,10 @@ void BandProcessor::updateTimeConstants()
         follower.setTimes(attack, release);
 }
 
-void BandProcessor::updateBlock(int k)
+void BandProcessor::updateMovingBlock(int k)
 {
     blockLength = k;
     blockPeak = 0.0;
-    if (settled)
-    {
-        rampStart = rampEnd = rampCurrent;
-        crossfadeStart = crossfadeEnd = crossfadePosition;
-        return;
-    }
 
     if (placementPending && rampCurrent <= 0.0)
     {
@@ -518,7 +512,7 @@ void BandProcessor::process(double* const* channels, int n, int k, const double*
     settleIdentityState();
 }
 
-void BandProcessor::updateDynamicGain()
+void BandProcessor::updateDetectedGain()
 {
     const bool iir = isIirDynamic();
     if (detectorRuns() && (rampCurrent > 0.0 || rampTarget > 0.0))

@@ -33,12 +33,32 @@ public:
     // Audio thread: takes a new settings record.
     void setSettings(const BandSettings& settings);
     // Audio thread: advances ramps, smoothers and crossfades by numSamples; redesigns when needed.
-    void updateBlock(int numSamples);
+    void updateBlock(int numSamples)
+    {
+        if (! settled)
+            return updateMovingBlock(numSamples);
+        blockLength = numSamples;
+        blockPeak = 0.0;
+        rampStart = rampEnd = rampCurrent;
+        crossfadeStart = crossfadeEnd = crossfadePosition;
+    }
     // Audio thread: filters the channels (at most 2) in place; sidechain may be null.
     void process(double* const* channels, int numChannels, int numSamples, const double* const* sidechain,
                  int numSidechainChannels);
     // Audio thread: gain computer, adaptive release and learning, after process.
-    void updateDynamicGain();
+    void updateDynamicGain()
+    {
+        if (detectorRuns())
+            return updateDetectedGain();
+        dynamicGain = 0.0;
+        if (! spectralDynamic)
+            publishedDynamicGain.store(0.0f, std::memory_order_relaxed);
+        if (rampCurrent <= 0.0 && rampTarget <= 0.0)
+        {
+            clearFilterStates();
+            crossfadePosition = 1.0;
+        }
+    }
     // Audio thread: overwrites the channels with what the band's detector hears.
     void renderDetectorSignal(double* const* channels, int numChannels, int numSamples,
                               const double* const* sidechain, int numSidechainChannels);
@@ -101,13 +121,16 @@ public:
     {
         stateSilent = false;
         filtersClear = false;
-        settleIdentityState();
+        if (filterIdentity)
+            settleIdentityState();
     }
 
 private:
     using State = double[BiquadCascade::maxSections][2][2];
 
     bool active() const { return settings.used && settings.enabled; }
+    void updateMovingBlock(int numSamples);
+    void updateDetectedGain();
     bool detectorRuns() const { return iirDynamic || (spectralDynamic ? false : isLearning()); }
     void updateTimeConstants();
     void designDetectorFilters();
