@@ -104,15 +104,16 @@ void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
     auto step = [&](int t)
     {
         const __m128d input = t < numFrames ? _mm_loadu_pd(x + 2 * t) : _mm_setzero_pd();
-        __m256d in[Y];
-        in[0] = _mm256_insertf128_pd(_mm256_castpd128_pd256(input), _mm256_castpd256_pd128(out[0]), 1);
-        for (int i = 1; i < Y; ++i)
-            in[i] = _mm256_permute2f128_pd(out[i - 1], out[i], 0x21);
-        for (int i = 0; i < Y; ++i)
+        // Last vector first: each input is taken from the previous outputs just before the
+        // vector's own output is overwritten, so only one input is live at a time (no spills).
+        for (int i = Y - 1; i >= 0; --i)
         {
-            const __m256d o = _mm256_fmadd_pd(b0[i], in[i], s1[i]);
-            s1[i] = _mm256_fmadd_pd(na1[i], o, _mm256_fmadd_pd(b1[i], in[i], s2[i]));
-            s2[i] = _mm256_fmadd_pd(na2[i], o, _mm256_mul_pd(b2[i], in[i]));
+            const __m256d in = i == 0
+                ? _mm256_insertf128_pd(_mm256_castpd128_pd256(input), _mm256_castpd256_pd128(out[0]), 1)
+                : _mm256_permute2f128_pd(out[i > 0 ? i - 1 : 0], out[i], 0x21);
+            const __m256d o = _mm256_fmadd_pd(b0[i], in, s1[i]);
+            s1[i] = _mm256_fmadd_pd(na1[i], o, _mm256_fmadd_pd(b1[i], in, s2[i]));
+            s2[i] = _mm256_fmadd_pd(na2[i], o, _mm256_mul_pd(b2[i], in));
             out[i] = o;
         }
         if (t >= lastLag)
