@@ -438,14 +438,12 @@ void EqEngine::processSubBlock(int n, int k, int m)
 
 void EqEngine::processBands(int n, int k, int m)
 {
-    for (auto& band : bands)
-        band.updateBlock(k);
-
     bool takesPart[numBands];
     bool anyMidSide = false;
     for (int i = 0; i < numBands; ++i)
     {
-        const auto& band = bands[i];
+        auto& band = bands[i];
+        band.updateBlock(k);
         takesPart[i] = band.isOpenOrOpening() && (modeInEffect != 2 || band.isIirDynamic());
         const int placement = band.getPlacementInEffect();
         if (takesPart[i] && (placement == placeMid || placement == placeSide))
