@@ -91,6 +91,14 @@ public:
     const BandSettings& getSettings() const { return settings; }
     int getPlacementInEffect() const { return placementInEffect; }
     bool isOpenOrOpening() const { return rampCurrent > 0.0 || rampTarget > 0.0; }
+    // Nothing glides, fades or waits, so a sub-block leaves the band as it was.
+    bool isSettled() const { return settled; }
+    // Silent and staying so: nothing pending and nothing gliding.
+    bool isIdle() const
+    {
+        return rampCurrent <= 0.0 && rampTarget <= 0.0 && ! placementPending && ! frequencySmoother.isSmoothing()
+            && ! qSmoother.isSmoothing() && ! gainSmoother.isSmoothing() && filtersClear;
+    }
     double getRampCurrent() const { return rampCurrent; }
     double getRampTarget() const { return rampTarget; }
     double getSmoothedFrequency() const { return smoothedFrequency; } // Hz
@@ -114,6 +122,8 @@ public:
     }
     // True when isPlainFilter and the cascade is exactly identity with a cleared state (nothing to do).
     bool isIdentityNow() const { return filterIdentity && stateSilent; }
+    // The current filter's sections are all exactly identity.
+    bool getFilterIsIdentity() const { return filterIdentity; }
     // Filter state, [section][s1, s2][channel], transposed direct form II.
     double* filterState() { return &currentState[0][0][0]; }
     // After the engine ran the fused cascade: lets an identity filter drop its decayed state.

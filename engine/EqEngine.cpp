@@ -125,6 +125,7 @@ void EqEngine::prepare(double rate, int numChannels)
 
 void EqEngine::reset()
 {
+    planValid = false;
     for (auto& band : bands)
         band.reset();
     std::memset(soloState, 0, sizeof(soloState));
@@ -137,6 +138,7 @@ void EqEngine::setBand(int index, const BandSettings& band)
     if (index < 0 || index >= numBands || snapshot[index] == band)
         return;
     snapshot[index] = band;
+    planValid = false;
     bands[index].setSettings(band);
     setSpectralBand(index, band);
     snapshotDirty = true;
@@ -208,6 +210,7 @@ void EqEngine::updateConfiguration()
         }
         for (auto& band : bands)
             band.reset();
+        planValid = false;
         mutedSamples = 0;
         transitionState = 2;
     }
@@ -438,6 +441,33 @@ void EqEngine::processSubBlock(int n, int k, int m)
 
 void EqEngine::processBands(int n, int k, int m)
 {
+    if (planValid && n == 2)
+    {
+        bool learning = false;
+        for (const auto& band : bands)
+            learning = learning || band.isLearning();
+        if (! learning)
+        {
+            if (cachedChainLength > 0)
+            {
+                for (int j = 0; j < k; ++j)
+                {
+                    interleaved[2 * j] = work[0][j];
+                    interleaved[2 * j + 1] = work[1][j];
+                }
+                runStereoSections(cachedChain, cachedChainLength, interleaved, k);
+                for (int j = 0; j < k; ++j)
+                {
+                    work[0][j] = interleaved[2 * j];
+                    work[1][j] = interleaved[2 * j + 1];
+                }
+            }
+            return;
+        }
+    }
+    planValid = false;
+    bool genericUsed = false;
+
     bool takesPart[numBands];
     bool anyMidSide = false;
     for (int i = 0; i < numBands; ++i)
@@ -455,6 +485,7 @@ void EqEngine::processBands(int n, int k, int m)
 
     if (n == 2 && anyMidSide)
     {
+        genericUsed = true;
         for (int j = 0; j < k; ++j)
         {
             const double l = work[0][j], r = work[1][j];
@@ -529,6 +560,7 @@ void EqEngine::processBands(int n, int k, int m)
             continue;
         }
         flushChain();
+        genericUsed = true;
         switch (band.getPlacementInEffect())
         {
             case placeStereo: band.process(both, n, k, sidechain, m); break;
@@ -544,10 +576,23 @@ void EqEngine::processBands(int n, int k, int m)
             default: break;
         }
     }
+    const bool reusable = n == 2 && ! genericUsed;
+    if (reusable)
+    {
+        std::copy(chain, chain + chainLength, cachedChain);
+        cachedChainLength = chainLength;
+    }
     flushChain();
 
+    bool allSettled = true;
     for (auto& band : bands)
+    {
         band.updateDynamicGain();
+        allSettled = allSettled && (band.isIdle() || (band.isSettled() && ! band.isLearning()
+                                                      && (! band.isOpenOrOpening() || band.isPlainFilter())
+                                                      && (! band.getFilterIsIdentity() || band.isIdentityNow())));
+    }
+    planValid = reusable && allSettled;
 }
 
 void EqEngine::processSolo(int n, int k, bool active, int solo)

@@ -4,6 +4,7 @@
 
 #include "engine/AutoGain.h"
 #include "engine/BandProcessor.h"
+#include "engine/BiquadKernels.h"
 #include "engine/BandSettings.h"
 #include "engine/FilterDesign.h"
 #include "engine/GlobalSettings.h"
@@ -128,6 +129,11 @@ private:
     int mutedSamples = 0;
 
     BandProcessor bands[numBands];
+    // While every band is settled or idle and the channel pass is one chain of plain stereo bands,
+    // that chain is kept and run again in the next sub-blocks without walking the bands.
+    StereoSection cachedChain[numBands * BiquadCascade::maxSections];
+    int cachedChainLength = 0;
+    bool planValid = false;
     BandSettings snapshot[numBands];
     GlobalSettings globals;
     double sampleRate = 48000.0;

@@ -404,3 +404,26 @@ TEST(EqEngine, OnlyChangesThatMoveTheLatencyStartATransition)
             << c.mode << "/" << c.resolution << " -> " << c.newMode << "/" << c.newResolution;
     }
 }
+
+TEST(EqEngine, ChangesAfterASettledStretchTakeEffect)
+{
+    using namespace dorven;
+    const int total = 9600 + 48000;
+    Signal input(total, 21);
+    auto a = makeEngine({ makeBand(bell, 1000.0f, 6.0f), makeBand(highShelf, 6000.0f, -3.0f, 0.7f) });
+    auto b = makeEngine({ makeBand(bell, 1000.0f, -6.0f), makeBand(highShelf, 6000.0f, -3.0f, 0.7f) });
+    Signal sa = input, sb = input;
+    run(*a, sa, 512, false, 0, 9600); // long enough for every band to settle
+    a->setBand(0, makeBand(bell, 1000.0f, -6.0f));
+    run(*a, sa, 512, false, 9600, total);
+    run(*b, sb, 512);
+    for (int i = total - 4800; i < total; ++i)
+        ASSERT_NEAR(sa.left[(size_t) i], sb.left[(size_t) i], 1e-4f) << i;
+
+    // A learn started on a settled band runs its detector.
+    Signal sc = input;
+    run(*b, sc, 512, false, 0, 9600);
+    b->getBandProcessor(1).startLearning();
+    run(*b, sc, 512, false, 9600, total);
+    EXPECT_GE(b->getBandProcessor(1).learnProgress(), 0.99);
+}
