@@ -39,14 +39,7 @@ double AutoGain::estimate(const BandSettings* bands) const
         if (! counts(band))
             continue;
         any = true;
-        FilterSpec spec;
-        spec.type = band.type;
-        spec.freq = band.freq;
-        spec.gain = band.gain;
-        spec.q = band.q;
-        spec.slope = band.slope;
-        spec.analog = band.analog;
-        const auto cascade = designBandFilter(spec, sampleRate);
+        const auto cascade = designBandFilter(filterSpecOf(band), sampleRate);
         for (int i = 0; i < numPoints; ++i)
             sums[i] += 10.0 * std::log10(std::max(grid.power(cascade, i), 1e-24)); // |H| floored at 1e-12
     }

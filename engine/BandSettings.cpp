@@ -93,6 +93,18 @@ BandSettings BandParameters::read() const
     return b;
 }
 
+FilterSpec filterSpecOf(const BandSettings& band)
+{
+    FilterSpec spec;
+    spec.type = band.type;
+    spec.freq = band.freq;
+    spec.gain = band.gain;
+    spec.q = band.q;
+    spec.slope = band.slope;
+    spec.analog = band.analog;
+    return spec;
+}
+
 BandSettings readBandSettings(juce::AudioProcessorValueTreeState& state, int bandIndex)
 {
     return BandParameters(state, bandIndex).read();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/FilterDesign.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -78,6 +80,9 @@ public:
 private:
     std::array<std::atomic<float>*, 19> raw {};
 };
+
+// The designer's input for a band record: shape, frequency, gain, Q, slope and analog.
+FilterSpec filterSpecOf(const BandSettings& band);
 
 BandSettings readBandSettings(juce::AudioProcessorValueTreeState& state, int bandIndex);
 

@@ -42,14 +42,7 @@ std::vector<float> bandsResponse(const std::vector<BandSettings>& bands, double 
     std::vector<double> sum((size_t) gridSize, 0.0);
     for (const auto& band : bands)
     {
-        FilterSpec spec;
-        spec.type = band.type;
-        spec.freq = band.freq;
-        spec.gain = band.gain;
-        spec.q = band.q;
-        spec.slope = band.slope;
-        spec.analog = band.analog;
-        const auto cascade = designBandFilter(spec, fs);
+        const auto cascade = designBandFilter(filterSpecOf(band), fs);
         for (int k = 0; k < gridSize; ++k)
         {
             const double f = juce::jmin(gridFrequency(k), 0.49 * fs);

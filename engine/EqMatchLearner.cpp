@@ -8,54 +8,24 @@
 
 namespace dorven
 {
-SpectrumLearner::SpectrumLearner()
-    : window((size_t) fftSize), block((size_t) fftSize, 0.0f), fftData((size_t) fftSize * 2, 0.0f),
-      power((size_t) numBins, 0.0)
-{
-    for (int i = 0; i < fftSize; ++i)
-        window[(size_t) i] = (float) (0.5 - 0.5 * std::cos(2.0 * juce::MathConstants<double>::pi * i / (fftSize - 1)));
-}
+SpectrumLearner::SpectrumLearner() = default;
 
 void SpectrumLearner::reset(double newSampleRate)
 {
     rate = newSampleRate;
-    std::fill(power.begin(), power.end(), 0.0);
-    fill = 0;
-    frameCount = 0;
-    sampleTotal = 0;
+    accumulator.reset();
 }
 
 void SpectrumLearner::push(const float* samples, int count)
 {
-    if (samples == nullptr || count <= 0)
-        return;
-    sampleTotal += count;
-    for (int i = 0; i < count; ++i)
-    {
-        block[(size_t) fill++] = samples[i];
-        if (fill == fftSize)
-            addFrame();
-    }
-}
-
-void SpectrumLearner::addFrame()
-{
-    for (int i = 0; i < fftSize; ++i)
-        fftData[(size_t) i] = block[(size_t) i] * window[(size_t) i];
-    std::fill(fftData.begin() + fftSize, fftData.end(), 0.0f);
-    fft.performFrequencyOnlyForwardTransform(fftData.data(), true);
-    for (int j = 0; j < numBins; ++j)
-        power[(size_t) j] += (double) fftData[(size_t) j] * (double) fftData[(size_t) j];
-    ++frameCount;
-
-    // Frames overlap by half.
-    std::copy(block.begin() + fftSize / 2, block.end(), block.begin());
-    fill = fftSize / 2;
+    accumulator.push(samples, count);
 }
 
 std::vector<float> SpectrumLearner::result() const
 {
     std::vector<float> curve((size_t) gridSize, -150.0f);
+    const int frameCount = accumulator.frames();
+    const auto& power = accumulator.power();
     // A rate that is not a positive number leaves the flat curve (no bin width to divide by).
     if (frameCount == 0 || ! (rate > 0.0) || ! std::isfinite(rate))
         return curve;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <juce_audio_formats/juce_audio_formats.h>
-#include <juce_dsp/juce_dsp.h>
+#include "engine/PowerSpectrumAccumulator.h"
 
 #include <cstdint>
 #include <vector>
@@ -26,21 +26,12 @@ public:
     // 240 points in dB: mean power per frame over +-1/12 octave; all -150 without a frame.
     std::vector<float> result() const;
 
-    int frames() const { return frameCount; }                   // frames completed
-    std::int64_t totalSamples() const { return sampleTotal; }   // samples pushed since the reset
+    int frames() const { return accumulator.frames(); }                // frames completed
+    std::int64_t totalSamples() const { return accumulator.totalSamples(); } // samples pushed since the reset
     double sampleRate() const { return rate; }                  // Hz, as given to reset
 
 private:
-    void addFrame();
-
-    juce::dsp::FFT fft { fftOrder };
-    std::vector<float> window;
-    std::vector<float> block;
-    std::vector<float> fftData;
-    std::vector<double> power;
-    int fill = 0;
-    int frameCount = 0;
-    std::int64_t sampleTotal = 0;
+    PowerSpectrumAccumulator accumulator { fftOrder, numBins, PowerSpectrumAccumulator::Window::symmetric };
     double rate = 48000.0;
 
     JUCE_DECLARE_NON_COPYABLE(SpectrumLearner)

@@ -47,18 +47,6 @@ bool entersKernel(const BandSettings& band)
     return ! iirDynamic;
 }
 
-FilterSpec specOf(const BandSettings& band)
-{
-    FilterSpec spec;
-    spec.type = band.type;
-    spec.freq = band.freq;
-    spec.gain = band.gain;
-    spec.q = band.q;
-    spec.slope = band.slope;
-    spec.analog = band.analog;
-    return spec;
-}
-
 double wrapPhase(double x)
 {
     x = std::remainder(x, 2.0 * std::numbers::pi);
@@ -196,7 +184,7 @@ PhaseStage::Design PhaseStage::designKernel(int mode, int resolution, double sam
             continue;
         const int placement = std::clamp(band.placement, 0, 4);
         present[(size_t) placement] = true;
-        const auto cascade = designBandFilter(specOf(band), sampleRate);
+        const auto cascade = designBandFilter(filterSpecOf(band), sampleRate);
         auto& target = response[(size_t) placement];
         for (int k = 0; k < points; ++k)
         {

@@ -5,54 +5,24 @@
 
 namespace dorven
 {
-ResonanceDetector::ResonanceDetector()
-    : window((size_t) fftSize), block((size_t) fftSize, 0.0f), fftData((size_t) fftSize * 2, 0.0f),
-      power((size_t) numBins, 0.0)
-{
-    for (int i = 0; i < fftSize; ++i)
-        window[(size_t) i] = (float) (0.5 - 0.5 * std::cos(2.0 * juce::MathConstants<double>::pi * i / fftSize));
-}
+ResonanceDetector::ResonanceDetector() = default;
 
 void ResonanceDetector::reset(double newSampleRate)
 {
     rate = newSampleRate > 0.0 && std::isfinite(newSampleRate) ? newSampleRate : 48000.0;
-    std::fill(power.begin(), power.end(), 0.0);
-    fill = 0;
-    frameCount = 0;
-    sampleTotal = 0;
+    accumulator.reset();
 }
 
 void ResonanceDetector::addSamples(const float* samples, int count)
 {
-    if (samples == nullptr || count <= 0)
-        return;
-    sampleTotal += count;
-    for (int i = 0; i < count; ++i)
-    {
-        block[(size_t) fill++] = samples[i];
-        if (fill == fftSize)
-            addFrame();
-    }
-}
-
-void ResonanceDetector::addFrame()
-{
-    for (int i = 0; i < fftSize; ++i)
-        fftData[(size_t) i] = block[(size_t) i] * window[(size_t) i];
-    std::fill(fftData.begin() + fftSize, fftData.end(), 0.0f);
-    fft.performFrequencyOnlyForwardTransform(fftData.data(), true);
-    for (int j = 0; j < numBins; ++j)
-        power[(size_t) j] += (double) fftData[(size_t) j] * (double) fftData[(size_t) j];
-    ++frameCount;
-
-    // Half overlap: the newer half becomes the start of the next frame.
-    std::copy(block.begin() + fftSize / 2, block.end(), block.begin());
-    fill = fftSize / 2;
+    accumulator.push(samples, count);
 }
 
 std::vector<ResonanceDetector::Peak> ResonanceDetector::detect(const Settings& settings) const
 {
     std::vector<Peak> result;
+    const int frameCount = accumulator.frames();
+    const auto& power = accumulator.power();
     if (frameCount == 0 || settings.maxPeaks <= 0)
         return result;
 

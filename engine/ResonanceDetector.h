@@ -2,7 +2,7 @@
 
 #include "engine/BandSettings.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/PowerSpectrumAccumulator.h"
 
 #include <cstdint>
 #include <vector>
@@ -49,21 +49,12 @@ public:
     // One "Bell" cut per peak, in the peaks' order.
     static std::vector<BandSettings> toBands(const std::vector<Peak>& peaks, const Settings& settings);
 
-    std::int64_t totalSamples() const { return sampleTotal; } // samples added since the reset
-    double sampleRate() const { return rate; }                 // Hz
-    int frames() const { return frameCount; }                  // frames accumulated
+    std::int64_t totalSamples() const { return accumulator.totalSamples(); } // samples added since the reset
+    double sampleRate() const { return rate; }                                // Hz
+    int frames() const { return accumulator.frames(); }                       // frames accumulated
 
 private:
-    void addFrame();
-
-    juce::dsp::FFT fft { fftOrder };
-    std::vector<float> window;
-    std::vector<float> block;
-    std::vector<float> fftData;
-    std::vector<double> power;
-    int fill = 0;
-    int frameCount = 0;
-    std::int64_t sampleTotal = 0;
+    PowerSpectrumAccumulator accumulator { fftOrder, numBins, PowerSpectrumAccumulator::Window::periodic };
     double rate = 48000.0;
 
     JUCE_DECLARE_NON_COPYABLE(ResonanceDetector)

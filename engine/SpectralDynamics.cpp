@@ -26,13 +26,8 @@ int log2Of(int powerOfTwo)
 
 FilterSpec specOf(const BandSettings& band, double gain)
 {
-    FilterSpec spec;
-    spec.type = band.type;
-    spec.freq = band.freq;
+    auto spec = filterSpecOf(band);
     spec.gain = gain;
-    spec.q = band.q;
-    spec.slope = band.slope;
-    spec.analog = band.analog;
     return spec;
 }
 

@@ -93,17 +93,6 @@ std::complex<double> responseAt(const std::vector<float>& h, double f, double fs
     return sum;
 }
 
-dorven::FilterSpec specOf(const BandSettings& b)
-{
-    dorven::FilterSpec s;
-    s.type = b.type;
-    s.freq = b.freq;
-    s.gain = b.gain;
-    s.q = b.q;
-    s.slope = b.slope;
-    s.analog = b.analog;
-    return s;
-}
 } // namespace
 
 TEST(PhaseStage, KernelLengthsAndLatencies)
@@ -191,8 +180,8 @@ TEST(PhaseStage, LinearPhaseBellIsSymmetricWithTheBandsMagnitude)
     for (int i = 1; i < centre; ++i)
         ASSERT_NEAR(h[(size_t) (centre + i)], h[(size_t) (centre - i)], 1e-6 * peak) << i;
 
-    const auto a = dorven::designBandFilter(specOf(bands[3]), fs);
-    const auto b = dorven::designBandFilter(specOf(bands[7]), fs);
+    const auto a = dorven::designBandFilter(dorven::filterSpecOf(bands[3]), fs);
+    const auto b = dorven::designBandFilter(dorven::filterSpecOf(bands[7]), fs);
     for (double f = 40.0; f < 20000.0; f *= 1.25)
     {
         const double expected = a.magnitudeDb(f, fs) + b.magnitudeDb(f, fs);
@@ -208,7 +197,7 @@ TEST(PhaseStage, NaturalPhaseKernelIsAllPassTakingBackHalfThePhase)
     const double fs = 48000.0;
     const auto design = PhaseStage::designKernel(1, 1, fs, bands.data());
     ASSERT_EQ(design.length, 2048);
-    const auto cascade = dorven::designBandFilter(specOf(bands[0]), fs);
+    const auto cascade = dorven::designBandFilter(dorven::filterSpecOf(bands[0]), fs);
     const int length = design.length;
 
     for (int k = 6; k < length / 2; k += 9) // from about 140 Hz up
@@ -249,7 +238,7 @@ TEST(PhaseStage, MidAndSideBandsMakeCrossPaths)
     const auto mono = PhaseStage::designKernel(2, 0, fs, bands.data(), 1);
     EXPECT_FALSE(mono.crossPaths);
     EXPECT_TRUE(mono.impulses[3].empty());
-    const double left = dorven::designBandFilter(specOf(bands[0]), fs).magnitudeDb(1000.0, fs);
+    const double left = dorven::designBandFilter(dorven::filterSpecOf(bands[0]), fs).magnitudeDb(1000.0, fs);
     EXPECT_NEAR(20.0 * std::log10(std::abs(responseAt(mono.impulses[0], 1000.0, fs))), -8.0 + left, 0.1);
 }
 
