@@ -13,6 +13,7 @@ FilePlayer::FilePlayer()
 FilePlayer::~FilePlayer()
 {
     transport.setSource(nullptr);
+    loaded.store(false, std::memory_order_relaxed);
     readerSource.reset();
     readerThread.stopThread(2000);
 }
@@ -44,6 +45,7 @@ bool FilePlayer::load(const juce::File& file, juce::String* error)
     transport.stop();
     transport.setSource(source.get(), 32768, &readerThread, rate, juce::jmin(channels, 2));
     readerSource = std::move(source);
+    loaded.store(true, std::memory_order_relaxed);
     filePath = file.getFullPathName();
     fileChannels.store(channels, std::memory_order_relaxed);
     return true;

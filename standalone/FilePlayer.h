@@ -35,7 +35,8 @@ public:
     // stopped, without a file or before prepareToPlay); touches nothing else of the buffer.
     void renderBlock(juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
 
-    bool hasFile() const { return readerSource != nullptr; }
+    // Any thread (the block road asks it for the reference track).
+    bool hasFile() const { return loaded.load(std::memory_order_relaxed); }
     bool isPlaying() const { return transport.isPlaying(); }
     double getLengthSeconds() const;
     juce::String getFilePath() const { return filePath; }
@@ -50,6 +51,7 @@ private:
     juce::TimeSliceThread readerThread { "DORVEN file reader" };
     juce::AudioTransportSource transport;
     std::unique_ptr<juce::AudioFormatReaderSource> readerSource;
+    std::atomic<bool> loaded { false }; // readerSource is set; read by the audio thread
     juce::String filePath;
     std::atomic<int> fileChannels { 0 };
     bool looping = true;
