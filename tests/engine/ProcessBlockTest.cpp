@@ -134,3 +134,43 @@ TEST(ProcessBlock, EnabledStereoSidechainIsFoundAfterTheMainInput)
     p.processBlock(buffer, midi);
     EXPECT_TRUE(p.sidechainActive.load());
 }
+
+TEST(ProcessBlock, PlayingFileIsEqualisedInPlaceOfTheLiveInput)
+{
+    StandaloneProcessor s;
+    auto file = dorven::test::temporaryHome().getChildFile("sine.wav");
+    {
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            wav.createWriterFor(new juce::FileOutputStream(file), 48000.0, 1, 24, {}, 0));
+        juce::AudioBuffer<float> sine(1, 96000);
+        for (int i = 0; i < 96000; ++i)
+            sine.setSample(0, i, 0.25f * (float) std::sin(2.0 * juce::MathConstants<double>::pi * 1000.0 * i / 48000.0));
+        writer->writeFromAudioSampleBuffer(sine, 0, 96000);
+    }
+    ASSERT_TRUE(s.p.filePlayer->load(file, nullptr));
+    auto set = [&](const char* suffix, float v) { dorven::setParameterValue(s.p.apvts, dorven::bandParameterId(0, suffix), v); };
+    set("freq", 1000.0f);
+    set("gain", 6.0206f);
+    set("used", 1.0f);
+    s.p.liveInput.store(0);
+    s.p.filePlayer->play();
+
+    // The live input is replaced by the file; once the reader delivers, a +6 dB bell at the
+    // sine's frequency doubles it on both channels.
+    juce::AudioBuffer<float> buffer(2, 512);
+    int audibleBlocks = 0;
+    for (int block = 0; block < 2000 && audibleBlocks < 40; ++block)
+    {
+        fillNoise(buffer, 5);
+        s.p.processBlock(buffer, s.midi);
+        if (buffer.getMagnitude(0, 0, 512) > 0.1f)
+            ++audibleBlocks;
+        else
+            juce::Thread::sleep(1);
+    }
+    ASSERT_EQ(audibleBlocks, 40);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_NEAR(buffer.getMagnitude(ch, 0, 512), 0.5f, 0.01f) << ch;
+}
