@@ -45,6 +45,10 @@ juce::String joined(const std::set<juce::String>& items)
 // from the test executable.
 juce::File sourceRoot()
 {
+#ifdef DORVEN_SOURCE_DIR
+    if (const juce::File configured(DORVEN_SOURCE_DIR); configured.getChildFile("engine").isDirectory())
+        return configured;
+#endif
     auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
     for (int i = 0; i < 8 && folder != folder.getParentDirectory(); ++i, folder = folder.getParentDirectory())
         if (folder.getChildFile("CMakeLists.txt").existsAsFile() && folder.getChildFile("engine").isDirectory()
