@@ -8,27 +8,14 @@ namespace
 {
 BandSettings makeBand(int type, float frequency, float gain, float q, int slope)
 {
+    // Every other field keeps the record's default.
     BandSettings band;
     band.used = true;
-    band.enabled = true;
     band.type = type;
     band.freq = frequency;
     band.gain = gain;
     band.q = q;
     band.slope = slope;
-    band.placement = placeStereo;
-    band.dynamic = false;
-    band.threshold = -30.0f;
-    band.range = -6.0f;
-    band.attack = 10.0f;
-    band.release = 150.0f;
-    band.sidechain = false;
-    band.autoTiming = false;
-    band.freeTrigger = false;
-    band.triggerLow = 200.0f;
-    band.triggerHigh = 5000.0f;
-    band.spectral = false;
-    band.analog = false;
     return band;
 }
 } // namespace
