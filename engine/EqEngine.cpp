@@ -450,17 +450,7 @@ void EqEngine::processBands(int n, int k, int m)
         {
             if (cachedChainLength > 0)
             {
-                for (int j = 0; j < k; ++j)
-                {
-                    interleaved[2 * j] = work[0][j];
-                    interleaved[2 * j + 1] = work[1][j];
-                }
-                runStereoSections(cachedChain, cachedChainLength, interleaved, k);
-                for (int j = 0; j < k; ++j)
-                {
-                    work[0][j] = interleaved[2 * j];
-                    work[1][j] = interleaved[2 * j + 1];
-                }
+                runChainOnWork(cachedChain, cachedChainLength, k);
             }
             return;
         }
@@ -526,17 +516,7 @@ void EqEngine::processBands(int n, int k, int m)
     {
         if (chainLength == 0)
             return;
-        for (int j = 0; j < k; ++j)
-        {
-            interleaved[2 * j] = work[0][j];
-            interleaved[2 * j + 1] = work[1][j];
-        }
-        runStereoSections(chain, chainLength, interleaved, k);
-        for (int j = 0; j < k; ++j)
-        {
-            work[0][j] = interleaved[2 * j];
-            work[1][j] = interleaved[2 * j + 1];
-        }
+        runChainOnWork(chain, chainLength, k);
         for (int b = 0; b < chainBandCount; ++b)
             bands[chainBands[b]].afterFusedRun();
         chainLength = 0;
@@ -593,6 +573,21 @@ void EqEngine::processBands(int n, int k, int m)
                                                       && (! band.getFilterIsIdentity() || band.isIdentityNow())));
     }
     planValid = reusable && allSettled;
+}
+
+void EqEngine::runChainOnWork(const StereoSection* chain, int length, int k) noexcept
+{
+    for (int j = 0; j < k; ++j)
+    {
+        interleaved[2 * j] = work[0][j];
+        interleaved[2 * j + 1] = work[1][j];
+    }
+    runStereoSections(chain, length, interleaved, k);
+    for (int j = 0; j < k; ++j)
+    {
+        work[0][j] = interleaved[2 * j];
+        work[1][j] = interleaved[2 * j + 1];
+    }
 }
 
 void EqEngine::processSolo(int n, int k, bool active, int solo)

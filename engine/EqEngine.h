@@ -82,6 +82,8 @@ private:
     void updateConfiguration();
     void processSubBlock(int n, int k, int m);
     void processBands(int n, int k, int m);
+    // Runs a chain of plain stereo sections over the first k samples of the work buffers.
+    void runChainOnWork(const StereoSection* chain, int length, int k) noexcept;
     void processSolo(int n, int k, bool soloActive, int solo);
 
     // ---- Stages built in their own classes (the hooks at the end of EqEngine.cpp). ----
