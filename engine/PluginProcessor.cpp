@@ -1,7 +1,6 @@
 #include "engine/PluginProcessor.h"
 
-#include "editor/theme/Palette.h"
-#include "state/Translations.h"
+#include "engine/UiProperties.h"
 
 #include <cmath>
 
@@ -54,15 +53,7 @@ DorvenAudioProcessor::DorvenAudioProcessor()
     if (wrapperType == juce::AudioProcessor::wrapperType_Standalone && filePlayer == nullptr)
         createFilePlayers();
 
-    uiState.setProperty("analyzerMode", 3, nullptr);
-    uiState.setProperty("analyzerRes", 1, nullptr);
-    uiState.setProperty("analyzerSpeed", 1, nullptr);
-    uiState.setProperty("analyzerHold", false, nullptr);
-    uiState.setProperty("analyzerTilt", true, nullptr);
-    uiState.setProperty("displayRange", 2, nullptr);
-    uiState.setProperty("analyzerRange", 1, nullptr);
-    uiState.setProperty("analyzerFreeze", false, nullptr);
-    uiState.setProperty("analyzerSC", false, nullptr);
+    dorven::ui::writeConstructionDefaults(uiState);
 
     // A new instance starts from the user's "Default" preset, else from "Init" at the layout defaults.
     presetLibrary.refresh();
@@ -248,14 +239,6 @@ bool DorvenAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) co
             return false;
     }
     return true;
-}
-
-juce::AudioProcessorEditor* DorvenAudioProcessor::createEditor()
-{
-    // Skin and language are applied once per process, before the first editor exists.
-    dorven::theme::loadSkinSetting();
-    dorven::i18n::loadLanguage();
-    return new juce::GenericAudioProcessorEditor(*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

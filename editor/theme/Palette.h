@@ -7,6 +7,48 @@
 
 namespace dorven::theme
 {
+// What each of the palette's 36 entries is for; the value is the entry's index.
+enum class Role : int
+{
+    background = 0,   // window background; bottom of the backdrop gradient
+    backdropTop,      // top of the backdrop gradient
+    surface,          // raised surfaces: alert box, value box while editing, overlays, meters
+    popup,            // popup menu, alert window and tooltip background
+    outline,          // outlines of combo boxes and alert windows
+    control,          // button and combo box background
+    separator,        // separator lines
+    glassTop,         // glass panel fill, upper colour
+    glassBottom,      // glass panel fill, lower colour
+    glassSheen,       // carried and remapped with the skin; nothing draws with it
+    glassBorder,      // glass panel border
+    text,             // text
+    textDim,          // secondary text, idle icons
+    textFaint,        // faint text, grips, unlit knob ticks
+    accent,           // main accent
+    blue,             // blue accent
+    cyan,             // cyan accent: toggle ticks, caret, active buttons
+    teal,             // teal accent
+    amber,            // amber accent
+    magenta,          // magenta accent
+    red,              // warnings, destructive actions
+    green,            // green
+    gridMajor,        // frequency graph grid, stronger lines
+    gridMinor,        // frequency graph grid, fainter lines
+    curveLow,         // total-response curve gradient, low-frequency end
+    curveMid,         // total-response curve gradient, middle
+    curveHigh,        // total-response curve gradient, high-frequency end
+    spectrum,         // spectrum trace of the frequency graph
+    white,            // highlights, sheens, translucent fills (dark on the light skin)
+    black,            // shadows
+    knobLight,        // knob body gradient, light side
+    knobDark,         // knob body gradient, dark side
+    knobCap,          // knob cap
+    knobPointer,      // knob pointer
+    logoStart,        // logo gradient start
+    logoEnd           // logo gradient end
+};
+static_assert((int) Role::logoEnd == 35, "one role per palette entry");
+
 // The 36 colours every drawing operation of the interface reads, addressed by index 0 to 35.
 // A default-constructed palette holds the classic skin's colours.
 struct Palette
@@ -19,6 +61,8 @@ struct Palette
     // Entry i (0 to 35); message thread.
     juce::Colour& operator[](int i) { return colours[(size_t) i]; }
     const juce::Colour& operator[](int i) const { return colours[(size_t) i]; }
+    juce::Colour& operator[](Role r) { return colours[(size_t) r]; }
+    const juce::Colour& operator[](Role r) const { return colours[(size_t) r]; }
 
     bool operator==(const Palette& other) const { return colours == other.colours; }
     bool operator!=(const Palette& other) const { return !(*this == other); }
@@ -45,6 +89,9 @@ const std::vector<Skin>& skins();
 
 // The palette all drawing reads; starts as classic. Message thread.
 extern Palette currentPalette;
+
+// The current palette's colour for a role, read at paint time. Message thread.
+inline juce::Colour colourOf(Role role) { return currentPalette[role]; }
 
 // Index into skins() of the current skin; 0 at start. Message thread.
 extern int currentSkinIndex;

@@ -1,0 +1,13 @@
+#include "engine/PluginProcessor.h"
+
+#include "editor/theme/Palette.h"
+#include "state/Translations.h"
+
+// The processor's editor is made here, on the interface side, so the engine never includes it.
+juce::AudioProcessorEditor* DorvenAudioProcessor::createEditor()
+{
+    // Skin and language are applied once per process, before the first editor exists.
+    dorven::theme::loadSkinSetting();
+    dorven::i18n::loadLanguage();
+    return new juce::GenericAudioProcessorEditor(*this);
+}
