@@ -63,9 +63,9 @@ void drawVectorEmblem(juce::Graphics& g, float cx, float cy, float m)
 
     // Outer glow.
     {
-        auto gradient = radial(pal[15].withAlpha(0.55f), { cx - 0.25f * h, cy + 0.2f * h },
-                               pal[14].withAlpha(0.0f), R);
-        gradient.addColour(0.55, pal[14].withAlpha(0.28f));
+        auto gradient = radial(pal[Role::blue].withAlpha(0.55f), { cx - 0.25f * h, cy + 0.2f * h },
+                               pal[Role::accent].withAlpha(0.0f), R);
+        gradient.addColour(0.55, pal[Role::accent].withAlpha(0.28f));
         g.setGradientFill(gradient);
         const float grown = R + 0.15f * R;
         g.fillEllipse(cx - grown, cy - grown, 2.0f * grown, 2.0f * grown);
@@ -88,12 +88,12 @@ void drawVectorEmblem(juce::Graphics& g, float cx, float cy, float m)
         const float widths[] = { 0.35f * R, 0.25f * R, 0.15f * R };
         for (int i = 0; i < 3; ++i)
         {
-            g.setColour(pal[16].withAlpha(alphas[i]));
+            g.setColour(pal[Role::cyan].withAlpha(alphas[i]));
             g.strokePath(ring, juce::PathStrokeType(widths[i], juce::PathStrokeType::curved,
                                                     juce::PathStrokeType::rounded));
         }
-        juce::ColourGradient gradient(white, cx - h, cy + h, pal[14].withAlpha(0.2f), cx + h, cy - h, false);
-        gradient.addColour(0.35, pal[16]);
+        juce::ColourGradient gradient(white, cx - h, cy + h, pal[Role::accent].withAlpha(0.2f), cx + h, cy - h, false);
+        gradient.addColour(0.35, pal[Role::cyan]);
         g.setGradientFill(gradient);
         g.strokePath(ring, juce::PathStrokeType(juce::jmax(0.07f * R, 1.2f), juce::PathStrokeType::curved,
                                                 juce::PathStrokeType::rounded));
@@ -119,13 +119,14 @@ float drawTextWordmark(juce::Graphics& g, juce::Rectangle<float> area)
         font = font.withHeight(juce::jlimit(0.1f, 10000.0f, area.getWidth() * font.getHeight() / textWidth));
     g.setFont(font);
 
-    const auto glow = pal[14].withAlpha(currentSkin().isLight ? 0.1f : 0.16f);
+    const auto glow = pal[Role::accent].withAlpha(currentSkin().isLight ? 0.1f : 0.16f);
     g.setColour(glow);
     const juce::Point<float> offsets[] = { { 0.0f, 1.5f }, { 0.0f, -1.0f }, { 1.2f, 0.0f }, { -1.2f, 0.0f } };
     for (auto offset : offsets)
         g.drawText(text, area.translated(offset.x, offset.y), juce::Justification::centredLeft, false);
 
-    g.setGradientFill(juce::ColourGradient(pal[34], area.getTopLeft(), pal[35], area.getBottomRight(), false));
+    g.setGradientFill(juce::ColourGradient(pal[Role::logoStart], area.getTopLeft(), pal[Role::logoEnd],
+                                           area.getBottomRight(), false));
     g.drawText(text, area, juce::Justification::centredLeft, false);
     g.drawText(text, area.translated(0.4f, 0.0f), juce::Justification::centredLeft, false);
     return area.getWidth();
@@ -145,7 +146,7 @@ juce::Colour categoryColour(const juce::String& category)
     for (const auto& row : categoryColours)
         if (category == row.name)
             return juce::Colour(row.argb);
-    return currentPalette[14].brighter(0.2f);
+    return colourOf(Role::accent).brighter(0.2f);
 }
 
 void strokeWithGlow(juce::Graphics& g, const juce::Path& path, juce::Colour colour, float thickness, float glow)
@@ -204,12 +205,14 @@ void drawGlassPanel(juce::Graphics& g, juce::Rectangle<float> area, float corner
     if (shadowAmount > 0.0f)
     {
         const float shadowAlpha = (currentSkin().isLight ? 0.28f : 0.55f) * shadowAmount;
-        juce::DropShadow(pal[29].withAlpha(juce::jlimit(0.0f, 1.0f, shadowAlpha)), 26, { 0, 10 }).drawForPath(g, panel);
+        juce::DropShadow(pal[Role::black].withAlpha(juce::jlimit(0.0f, 1.0f, shadowAlpha)), 26, { 0, 10 })
+            .drawForPath(g, panel);
         juce::DropShadow(accent.withAlpha(juce::jlimit(0.0f, 1.0f, 0.13f * shadowAmount)), 34, { 0, 0 })
             .drawForPath(g, panel);
     }
 
-    g.setGradientFill(juce::ColourGradient::vertical(pal[7], area.getY(), pal[8], area.getBottom()));
+    g.setGradientFill(
+        juce::ColourGradient::vertical(pal[Role::glassTop], area.getY(), pal[Role::glassBottom], area.getBottom()));
     g.fillPath(panel);
 
     const float sheenDepth = juce::jmin(0.45f * area.getHeight(), 90.0f);
@@ -217,7 +220,7 @@ void drawGlassPanel(juce::Graphics& g, juce::Rectangle<float> area, float corner
                                                      white.withAlpha(0.0f), area.getY() + juce::jmax(sheenDepth, 0.001f)));
     g.fillPath(panel);
 
-    juce::ColourGradient border(pal[10].withAlpha((juce::uint8) 0x61), area.getTopLeft(),
+    juce::ColourGradient border(pal[Role::glassBorder].withAlpha((juce::uint8) 0x61), area.getTopLeft(),
                                 accent.withAlpha((juce::uint8) 0x6b), area.getBottomRight(), false);
     border.addColour(0.5, white.withAlpha((juce::uint8) 0x1a));
     g.setGradientFill(border);
@@ -241,23 +244,24 @@ void drawBackdrop(juce::Graphics& g, juce::Rectangle<float> area)
     const auto& skin = currentSkin();
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
 
-    g.setGradientFill(juce::ColourGradient::vertical(pal[1], y, pal[0], area.getBottom()));
+    g.setGradientFill(
+        juce::ColourGradient::vertical(pal[Role::backdropTop], y, pal[Role::background], area.getBottom()));
     g.fillRect(area);
 
     struct Glow
     {
-        int entry;
+        Role role;
         float k, fx, fy, fr;
     };
     const Glow glows[] = {
-        { 14, 0.16f, 0.62f, 0.02f, 0.55f },
-        { 15, 0.12f, 0.08f, 0.95f, 0.45f },
-        { 19, 0.07f, 0.98f, 0.75f, 0.35f },
-        { 16, 0.05f, 0.45f, 0.45f, 0.4f },
+        { Role::accent, 0.16f, 0.62f, 0.02f, 0.55f },
+        { Role::blue, 0.12f, 0.08f, 0.95f, 0.45f },
+        { Role::magenta, 0.07f, 0.98f, 0.75f, 0.35f },
+        { Role::cyan, 0.05f, 0.45f, 0.45f, 0.4f },
     };
     for (const auto& glow : glows)
     {
-        const auto colour = pal[glow.entry];
+        const auto colour = pal[glow.role];
         const float alpha = juce::jmin(glow.k * skin.glowAmount, 1.0f);
         g.setGradientFill(radial(colour.withAlpha(alpha), { x + glow.fx * w, y + glow.fy * h },
                                  colour.withAlpha(0.0f), glow.fr * w));
@@ -293,7 +297,7 @@ void drawLogoMark(juce::Graphics& g, juce::Rectangle<float> area)
         {
             if (currentSkin().isLight)
             {
-                const auto halo = currentPalette[11];
+                const auto halo = colourOf(Role::text);
                 g.setGradientFill(radial(halo.withAlpha(0.28f), { cx, cy }, halo.withAlpha(0.0f), 0.62f * m));
                 g.fillEllipse(square.expanded(0.12f * m));
             }

@@ -26,9 +26,9 @@ void IconButton::paintButton(juce::Graphics& g, bool over, bool down)
         }
         else
         {
-            g.setColour(pal[28].withAlpha(down ? 0.1f : (over ? 0.07f : 0.035f)));
+            g.setColour(pal[Role::white].withAlpha(down ? 0.1f : (over ? 0.07f : 0.035f)));
             g.fillRoundedRectangle(frame, radius);
-            g.setColour(pal[28].withAlpha(over ? 0.16f : 0.08f));
+            g.setColour(pal[Role::white].withAlpha(over ? 0.16f : 0.08f));
         }
         g.drawRoundedRectangle(frame, radius, 1.0f);
     }

@@ -52,41 +52,41 @@ void LookAndFeel::applyPalette()
 {
     const auto& p = currentPalette;
     const bool light = currentSkin().isLight;
-    const auto onText = light ? p[11] : white;
+    const auto onText = light ? p[Role::text] : white;
 
-    setColour(juce::ResizableWindow::backgroundColourId, p[0]);
-    setColour(juce::Label::textColourId, p[11]);
-    setColour(juce::Slider::textBoxTextColourId, p[11]);
+    setColour(juce::ResizableWindow::backgroundColourId, p[Role::background]);
+    setColour(juce::Label::textColourId, p[Role::text]);
+    setColour(juce::Slider::textBoxTextColourId, p[Role::text]);
     setColour(juce::Slider::textBoxOutlineColourId, transparent);
     setColour(juce::Slider::textBoxBackgroundColourId, transparent);
-    setColour(juce::Slider::textBoxHighlightColourId, p[14].withAlpha(0.4f));
-    setColour(juce::Slider::rotarySliderFillColourId, p[14]);
-    setColour(juce::ComboBox::backgroundColourId, p[5]);
-    setColour(juce::ComboBox::textColourId, p[11]);
-    setColour(juce::ComboBox::outlineColourId, p[4]);
-    setColour(juce::ComboBox::arrowColourId, p[12]);
-    setColour(juce::PopupMenu::backgroundColourId, p[3]);
-    setColour(juce::PopupMenu::textColourId, p[11]);
-    setColour(juce::PopupMenu::headerTextColourId, p[12]);
-    setColour(juce::PopupMenu::highlightedBackgroundColourId, p[14].withAlpha(0.3f));
+    setColour(juce::Slider::textBoxHighlightColourId, p[Role::accent].withAlpha(0.4f));
+    setColour(juce::Slider::rotarySliderFillColourId, p[Role::accent]);
+    setColour(juce::ComboBox::backgroundColourId, p[Role::control]);
+    setColour(juce::ComboBox::textColourId, p[Role::text]);
+    setColour(juce::ComboBox::outlineColourId, p[Role::outline]);
+    setColour(juce::ComboBox::arrowColourId, p[Role::textDim]);
+    setColour(juce::PopupMenu::backgroundColourId, p[Role::popup]);
+    setColour(juce::PopupMenu::textColourId, p[Role::text]);
+    setColour(juce::PopupMenu::headerTextColourId, p[Role::textDim]);
+    setColour(juce::PopupMenu::highlightedBackgroundColourId, p[Role::accent].withAlpha(0.3f));
     setColour(juce::PopupMenu::highlightedTextColourId, onText);
-    setColour(juce::TextButton::buttonColourId, p[5]);
-    setColour(juce::TextButton::buttonOnColourId, p[14]);
-    setColour(juce::TextButton::textColourOffId, p[12]);
+    setColour(juce::TextButton::buttonColourId, p[Role::control]);
+    setColour(juce::TextButton::buttonOnColourId, p[Role::accent]);
+    setColour(juce::TextButton::textColourOffId, p[Role::textDim]);
     setColour(juce::TextButton::textColourOnId, onText);
-    setColour(juce::ToggleButton::tickColourId, p[16]);
-    setColour(juce::TextEditor::backgroundColourId, p[28].withAlpha(light ? 0.05f : 0.04f));
-    setColour(juce::TextEditor::textColourId, p[11]);
-    setColour(juce::TextEditor::outlineColourId, p[28].withAlpha(light ? 0.18f : 0.1f));
-    setColour(juce::TextEditor::focusedOutlineColourId, p[14]);
-    setColour(juce::TextEditor::highlightColourId, p[14].withAlpha(0.4f));
-    setColour(juce::CaretComponent::caretColourId, p[16]);
-    setColour(juce::AlertWindow::backgroundColourId, p[3]);
-    setColour(juce::AlertWindow::textColourId, p[11]);
-    setColour(juce::AlertWindow::outlineColourId, p[4]);
-    setColour(juce::TooltipWindow::backgroundColourId, p[3]);
-    setColour(juce::TooltipWindow::textColourId, p[11]);
-    setColour(juce::ScrollBar::thumbColourId, p[28].withAlpha(0.16f));
+    setColour(juce::ToggleButton::tickColourId, p[Role::cyan]);
+    setColour(juce::TextEditor::backgroundColourId, p[Role::white].withAlpha(light ? 0.05f : 0.04f));
+    setColour(juce::TextEditor::textColourId, p[Role::text]);
+    setColour(juce::TextEditor::outlineColourId, p[Role::white].withAlpha(light ? 0.18f : 0.1f));
+    setColour(juce::TextEditor::focusedOutlineColourId, p[Role::accent]);
+    setColour(juce::TextEditor::highlightColourId, p[Role::accent].withAlpha(0.4f));
+    setColour(juce::CaretComponent::caretColourId, p[Role::cyan]);
+    setColour(juce::AlertWindow::backgroundColourId, p[Role::popup]);
+    setColour(juce::AlertWindow::textColourId, p[Role::text]);
+    setColour(juce::AlertWindow::outlineColourId, p[Role::outline]);
+    setColour(juce::TooltipWindow::backgroundColourId, p[Role::popup]);
+    setColour(juce::TooltipWindow::textColourId, p[Role::text]);
+    setColour(juce::ScrollBar::thumbColourId, p[Role::white].withAlpha(0.16f));
     setColour(juce::ListBox::backgroundColourId, transparent);
 }
 
@@ -102,7 +102,7 @@ void LookAndFeel::drawScrollbar(juce::Graphics& g, juce::ScrollBar&, int x, int 
                                                     (float) thumbSize, (float) height - 4.0f);
     if (thumb.getWidth() <= 0.0f || thumb.getHeight() <= 0.0f)
         return;
-    g.setColour(currentPalette[28].withAlpha(isMouseDown ? 0.3f : (isMouseOver ? 0.22f : 0.12f)));
+    g.setColour(colourOf(Role::white).withAlpha(isMouseDown ? 0.3f : (isMouseOver ? 0.22f : 0.12f)));
     g.fillRoundedRectangle(thumb, juce::jmin(thumb.getWidth(), thumb.getHeight()) / 2.0f);
 }
 
@@ -128,9 +128,9 @@ void LookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button, 
     }
     else
     {
-        g.setColour(p[28].withAlpha((down ? 0.11f : (over ? 0.075f : 0.045f)) * a));
+        g.setColour(p[Role::white].withAlpha((down ? 0.11f : (over ? 0.075f : 0.045f)) * a));
         g.fillRoundedRectangle(box, radius);
-        g.setColour(p[28].withAlpha((over ? 0.2f : 0.11f) * a));
+        g.setColour(p[Role::white].withAlpha((over ? 0.2f : 0.11f) * a));
         g.drawRoundedRectangle(box, radius, 1.0f);
     }
 }
@@ -171,7 +171,7 @@ void LookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button
     drawButtonBackground(g, button, button.findColour(juce::TextButton::buttonColourId), over, down);
 
     const auto& p = currentPalette;
-    auto colour = button.getToggleState() ? (currentSkin().isLight ? p[11] : white) : p[12];
+    auto colour = button.getToggleState() ? (currentSkin().isLight ? p[Role::text] : white) : p[Role::textDim];
     if (!button.isEnabled())
         colour = colour.withMultipliedAlpha(0.5f);
     g.setColour(colour);
@@ -203,9 +203,10 @@ void LookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, cons
 {
     const auto& p = currentPalette;
     const auto bounds = alert.getLocalBounds();
-    g.setGradientFill(juce::ColourGradient::vertical(p[3], 0.0f, p[2], (float) bounds.getHeight()));
+    g.setGradientFill(
+        juce::ColourGradient::vertical(p[Role::popup], 0.0f, p[Role::surface], (float) bounds.getHeight()));
     g.fillRect(bounds);
-    g.setColour(p[14].withAlpha((juce::uint8) 0x80));
+    g.setColour(p[Role::accent].withAlpha((juce::uint8) 0x80));
     g.drawRect(bounds, 1);
     textLayout.draw(g, textArea.toFloat());
 }
@@ -214,8 +215,8 @@ void LookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, cons
 void LookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width, int height)
 {
     const auto& p = currentPalette;
-    g.fillAll(p[3]);
-    g.setColour(p[14].withAlpha(0.35f));
+    g.fillAll(p[Role::popup]);
+    g.setColour(p[Role::accent].withAlpha(0.35f));
     g.drawRect(0, 0, width, height, 1);
 }
 
@@ -231,15 +232,15 @@ void LookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, i
     const float radius = juce::jmin(0.32f * ((float) height - 1.0f), 8.0f);
     const bool over = box.isMouseOver(true);
 
-    g.setColour(p[28].withAlpha((over ? 0.08f : 0.045f) * a));
+    g.setColour(p[Role::white].withAlpha((over ? 0.08f : 0.045f) * a));
     g.fillRoundedRectangle(body, radius);
 
     const bool accentOutline = over || (focusFramesVisible && box.hasKeyboardFocus(true));
-    g.setColour(accentOutline ? p[14].withAlpha(0.7f * a) : p[28].withAlpha(0.11f * a));
+    g.setColour(accentOutline ? p[Role::accent].withAlpha(0.7f * a) : p[Role::white].withAlpha(0.11f * a));
     g.drawRoundedRectangle(body, radius, 1.0f);
 
     drawIcon(g, 28, { (float) width - 21.0f, ((float) height - 14.0f) / 2.0f, 14.0f, 14.0f },
-             p[12].withMultipliedAlpha(a));
+             p[Role::textDim].withMultipliedAlpha(a));
 }
 
 juce::Font LookAndFeel::getComboBoxFont(juce::ComboBox& box)
@@ -279,12 +280,12 @@ juce::Label* LookAndFeel::createSliderTextBox(juce::Slider& slider)
     if (label->getJustificationType() != juce::Justification(juce::Justification::centred))
         label->setJustificationType(juce::Justification::centred);
 
-    label->setColour(juce::Label::textColourId, p[11]);
+    label->setColour(juce::Label::textColourId, p[Role::text]);
     label->setColour(juce::Label::backgroundColourId, transparent);
     label->setColour(juce::Label::outlineColourId, transparent);
-    label->setColour(juce::Label::backgroundWhenEditingColourId, p[2]);
-    label->setColour(juce::Label::textWhenEditingColourId, p[11]);
-    label->setColour(juce::Label::outlineWhenEditingColourId, p[14]);
+    label->setColour(juce::Label::backgroundWhenEditingColourId, p[Role::surface]);
+    label->setColour(juce::Label::textWhenEditingColourId, p[Role::text]);
+    label->setColour(juce::Label::outlineWhenEditingColourId, p[Role::accent]);
     return label;
 }
 
@@ -304,7 +305,7 @@ void LookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width, i
     const float fx = (float) x, fw = (float) width;
     const float t = (float) y + (float) height / 2.0f - 2.0f;
 
-    g.setColour(p[28].withAlpha(0.08f));
+    g.setColour(p[Role::white].withAlpha(0.08f));
     g.fillRoundedRectangle(fx, t, fw, 4.0f, 2.0f);
 
     const float zero = slider.getMinimum() < 0.0 ? fx + fw * (float) slider.valueToProportionOfLength(0.0) : fx;
@@ -350,7 +351,7 @@ void LookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, i
         const float angle = startAngle + (float) i * (endAngle - startAngle) / (float) (n - 1);
         const bool lit = angle >= arcFrom - 0.001f && angle <= arcTo + 0.001f;
         const float s = juce::jmax(1.1f, d * (lit ? 0.022f : 0.016f));
-        const auto colour = lit ? c.brighter(0.25f) : p[13].withAlpha(0.45f);
+        const auto colour = lit ? c.brighter(0.25f) : p[Role::textFaint].withAlpha(0.45f);
         g.setColour(colour.withMultipliedAlpha(a));
         g.fillEllipse(juce::Rectangle<float>(2.0f * s, 2.0f * s).withCentre(polar(cx, cy, angle, r - 1.5f)));
     }
@@ -360,7 +361,7 @@ void LookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, i
     const float arcRadius = 0.8f * r;
     juce::Path track;
     track.addCentredArc(cx, cy, arcRadius, arcRadius, 0.0f, startAngle, endAngle, true);
-    g.setColour(p[28].withAlpha(0.07f * a));
+    g.setColour(p[Role::white].withAlpha(0.07f * a));
     g.strokePath(track, roundStroke(w));
 
     if (arcTo - arcFrom > 0.001f)
@@ -385,10 +386,11 @@ void LookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, i
     const float k = (style == 1 ? 0.68f : 0.64f) * r;
     const juce::Rectangle<float> knob(cx - k, cy - k, 2.0f * k, 2.0f * k);
 
-    g.setColour(p[29].withAlpha((style == 3 ? 0.35f : 0.5f) * a));
+    g.setColour(p[Role::black].withAlpha((style == 3 ? 0.35f : 0.5f) * a));
     g.fillEllipse(knob.expanded(0.06f * k).translated(0.0f, 0.12f * k));
 
-    g.setGradientFill(juce::ColourGradient(p[30], cx - 0.5f * k, cy - 0.7f * k, p[31], cx + k, cy + k, true));
+    g.setGradientFill(juce::ColourGradient(p[Role::knobLight], cx - 0.5f * k, cy - 0.7f * k, p[Role::knobDark], cx + k,
+                                           cy + k, true));
     g.fillEllipse(knob);
 
     const auto innerGlow = [&](juce::Colour colour, float dx, float dy, float rho) {
@@ -401,9 +403,9 @@ void LookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, i
 
     if (style == 1)
     {
-        innerGlow(p[16].withAlpha(0.45f), -0.45f, 0.35f, 0.75f);
-        innerGlow(p[19].withAlpha(0.35f), 0.55f, 0.1f, 0.6f);
-        innerGlow(p[18].withAlpha(0.3f), 0.35f, 0.6f, 0.45f);
+        innerGlow(p[Role::cyan].withAlpha(0.45f), -0.45f, 0.35f, 0.75f);
+        innerGlow(p[Role::magenta].withAlpha(0.35f), 0.55f, 0.1f, 0.6f);
+        innerGlow(p[Role::amber].withAlpha(0.3f), 0.35f, 0.6f, 0.45f);
         innerGlow(c.withAlpha(0.25f), 0.0f, 0.0f, 0.9f);
         g.setColour(white.withAlpha(0.22f * a));
         g.drawEllipse(knob.reduced(0.2f * k), 1.0f);
@@ -425,21 +427,23 @@ void LookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, i
     else if (style == 3)
     {
         innerGlow(white.withAlpha(0.9f), -0.3f, -0.4f, 0.6f);
-        innerGlow(p[32].withAlpha(0.25f), 0.4f, 0.5f, 0.6f);
+        innerGlow(p[Role::knobCap].withAlpha(0.25f), 0.4f, 0.5f, 0.6f);
     }
 
     // Rim.
     {
         juce::ColourGradient rim;
         if (style == 2)
-            rim = juce::ColourGradient(p[32].withAlpha(0.85f * a), cx, cy - k, p[32].darker(0.8f).withAlpha(0.8f * a),
-                                       cx, cy + k, false);
+            rim = juce::ColourGradient(p[Role::knobCap].withAlpha(0.85f * a), cx, cy - k,
+                                       p[Role::knobCap].darker(0.8f).withAlpha(0.8f * a), cx, cy + k, false);
         else if (style == 3)
-            rim = juce::ColourGradient(white.withAlpha(a), cx, cy - k, p[32].withAlpha(0.7f * a), cx, cy + k, false);
+            rim = juce::ColourGradient(white.withAlpha(a), cx, cy - k, p[Role::knobCap].withAlpha(0.7f * a), cx, cy + k,
+                                       false);
         else
         {
-            rim = juce::ColourGradient(p[32].withAlpha(0.28f * a), cx, cy - k, c.withAlpha(0.25f * a), cx, cy + k, false);
-            rim.addColour(0.5, p[32].withAlpha((juce::uint8) 0x08));
+            rim = juce::ColourGradient(p[Role::knobCap].withAlpha(0.28f * a), cx, cy - k, c.withAlpha(0.25f * a), cx,
+                                       cy + k, false);
+            rim.addColour(0.5, p[Role::knobCap].withAlpha((juce::uint8) 0x08));
         }
         g.setGradientFill(rim);
         g.drawEllipse(knob.reduced(0.5f), style == 2 ? 1.8f : 1.2f);
@@ -449,7 +453,7 @@ void LookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, i
     juce::Path pointer;
     pointer.startNewSubPath(polar(cx, cy, v, 0.32f * k));
     pointer.lineTo(polar(cx, cy, v, 0.82f * k));
-    const auto pointerColour = slider.isEnabled() ? p[33] : p[13];
+    const auto pointerColour = slider.isEnabled() ? p[Role::knobPointer] : p[Role::textFaint];
     const float pointerWidth = juce::jmax(0.03f * d, 2.0f);
     if (style == 3)
     {
@@ -481,15 +485,15 @@ juce::Rectangle<int> LookAndFeel::getTooltipBounds(const juce::String& tipText, 
 void LookAndFeel::drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height)
 {
     const auto& p = currentPalette;
-    g.setColour(p[3]);
+    g.setColour(p[Role::popup]);
     g.fillRoundedRectangle(juce::Rectangle<float>((float) width, (float) height), 6.0f);
-    g.setColour(p[14].withAlpha(0.45f));
+    g.setColour(p[Role::accent].withAlpha(0.45f));
     g.drawRoundedRectangle(halfPixelBox((float) width, (float) height), 6.0f, 1.0f);
 
     juce::AttributedString string;
     string.setJustification(juce::Justification::left);
     string.setWordWrap(juce::AttributedString::byWord);
-    string.append(text, themeFont(13.0f), p[11]);
+    string.append(text, themeFont(13.0f), p[Role::text]);
     juce::TextLayout layout;
     layout.createLayout(string, (float) width - 20.0f);
     layout.draw(g, { 10.0f, 6.0f, (float) width - 20.0f, (float) height - 12.0f });

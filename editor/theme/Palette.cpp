@@ -47,11 +47,20 @@ constexpr Table lightColours {
 };
 
 // White and black first, so a stored white or black follows those roles rather than the
-// other entries that happen to hold the same value in a skin.
-constexpr std::array<int, Palette::size> searchOrder {
-    28, 29, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
-    18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 30, 31, 32, 33, 34, 35
-};
+// other entries that happen to hold the same value in a skin; then every other role in index order.
+constexpr std::array<Role, Palette::size> makeSearchOrder()
+{
+    std::array<Role, Palette::size> order {};
+    order[0] = Role::white;
+    order[1] = Role::black;
+    size_t next = 2;
+    for (int i = 0; i < Palette::size; ++i)
+        if (const auto role = static_cast<Role>(i); role != Role::white && role != Role::black)
+            order[next++] = role;
+    return order;
+}
+
+constexpr std::array<Role, Palette::size> searchOrder = makeSearchOrder();
 
 Skin makeSkin(const char* id, const char* name, const Table& colours, int style, int logoStyle,
               float glowAmount, bool starfield, bool isLight, juce::uint32 wordmark)
@@ -151,11 +160,11 @@ juce::Colour mapPaletteColour(juce::Colour colour, const Palette& oldPalette)
 {
     const auto argb = colour.getARGB();
 
-    for (int k : searchOrder)
+    for (Role k : searchOrder)
         if (oldPalette[k].getARGB() == argb)
             return currentPalette[k];
 
-    for (int k : searchOrder)
+    for (Role k : searchOrder)
         if (rgbOf(oldPalette[k].getARGB()) == rgbOf(argb))
             return juce::Colour((argb & 0xff000000u) | rgbOf(currentPalette[k].getARGB()));
 

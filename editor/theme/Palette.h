@@ -49,8 +49,8 @@ enum class Role : int
 };
 static_assert((int) Role::logoEnd == 35, "one role per palette entry");
 
-// The 36 colours every drawing operation of the interface reads, addressed by index 0 to 35.
-// A default-constructed palette holds the classic skin's colours.
+// The 36 colours every drawing operation of the interface reads, addressed by role (the role's
+// value is the entry's index). A default-constructed palette holds the classic skin's colours.
 struct Palette
 {
     static constexpr int size = 36;
@@ -58,9 +58,7 @@ struct Palette
     Palette();
     explicit Palette(const std::array<juce::uint32, size>& argb);
 
-    // Entry i (0 to 35); message thread.
-    juce::Colour& operator[](int i) { return colours[(size_t) i]; }
-    const juce::Colour& operator[](int i) const { return colours[(size_t) i]; }
+    // The entry of a role; message thread.
     juce::Colour& operator[](Role r) { return colours[(size_t) r]; }
     const juce::Colour& operator[](Role r) const { return colours[(size_t) r]; }
 

@@ -6,7 +6,7 @@
 namespace dorven::theme
 {
 SegmentedControl::SegmentedControl(juce::StringArray initialItems)
-    : accent(currentPalette[14]), items(std::move(initialItems))
+    : accent(colourOf(Role::accent)), items(std::move(initialItems))
 {
     setRepaintsOnMouseActivity(true);
 }
@@ -87,9 +87,9 @@ void SegmentedControl::paint(juce::Graphics& g)
     const float a = isEnabled() ? 1.0f : 0.4f;
     const juce::Rectangle<float> box(0.5f, 0.5f, juce::jmax(0.0f, (float) getWidth() - 1.0f),
                                      juce::jmax(0.0f, (float) getHeight() - 1.0f));
-    g.setColour(pal[28].withAlpha((juce::uint8) 0x09));
+    g.setColour(pal[Role::white].withAlpha((juce::uint8) 0x09));
     g.fillRoundedRectangle(box, box.getHeight() / 2.0f);
-    g.setColour(pal[28].withAlpha((juce::uint8) 0x17));
+    g.setColour(pal[Role::white].withAlpha((juce::uint8) 0x17));
     g.drawRoundedRectangle(box, box.getHeight() / 2.0f, 1.0f);
 
     const float sw = segmentWidth();
@@ -109,8 +109,9 @@ void SegmentedControl::paint(juce::Graphics& g)
             g.drawRoundedRectangle(pill, radius, 1.0f);
         }
 
-        const auto colour = isSelected ? pal[11]
-                                       : (i == hovered ? pal[11].withAlpha((juce::uint8) 0xd9) : pal[12]);
+        const auto colour = isSelected
+                                ? pal[Role::text]
+                                : (i == hovered ? pal[Role::text].withAlpha((juce::uint8) 0xd9) : pal[Role::textDim]);
         g.setFont(themeFont(juce::jmin(0.48f * sh, 13.0f), isSelected ? juce::Font::bold : juce::Font::plain));
         g.setColour(colour.withMultipliedAlpha(a));
         g.drawFittedText(items[i], juce::roundToInt(2.0f + (float) i * sw) + 4, 2,

@@ -38,15 +38,15 @@ void ToggleSwitch::paintButton(juce::Graphics& g, bool over, bool /*down*/)
     }
     else
     {
-        g.setColour(pal[28].withAlpha((over ? 0.1f : 0.06f) * a));
+        g.setColour(pal[Role::white].withAlpha((over ? 0.1f : 0.06f) * a));
         g.fillRoundedRectangle(track, radius);
-        g.setColour(pal[28].withAlpha(0.14f * a));
+        g.setColour(pal[Role::white].withAlpha(0.14f * a));
         g.drawRoundedRectangle(track, radius, 1.0f);
     }
 
     const float thumb = juce::jmax(0.0f, e - 4.0f);
     const float thumbX = on ? 1.9f * e + 1.0f - e / 2.0f : 1.0f + e / 2.0f;
-    g.setColour((on ? juce::Colour(0xffffffffu) : pal[12]).withMultipliedAlpha(a));
+    g.setColour((on ? juce::Colour(0xffffffffu) : pal[Role::textDim]).withMultipliedAlpha(a));
     g.fillEllipse(juce::Rectangle<float>(thumb, thumb).withCentre({ thumbX, f + e / 2.0f }));
 
     const auto text = getButtonText();
@@ -54,7 +54,7 @@ void ToggleSwitch::paintButton(juce::Graphics& g, bool over, bool /*down*/)
     {
         const int trackEnd = (int) (1.9f * e + 1.0f);
         g.setFont(themeFont(13.0f));
-        g.setColour((on ? pal[11] : pal[12]).withMultipliedAlpha(a));
+        g.setColour((on ? pal[Role::text] : pal[Role::textDim]).withMultipliedAlpha(a));
         g.drawFittedText(text, trackEnd + 8, 0, juce::jmax(0, getWidth() - trackEnd - 8), getHeight(),
                          juce::Justification::centredLeft, 1, 0.8f);
     }

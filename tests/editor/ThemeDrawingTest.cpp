@@ -1,52 +1,16 @@
 #include "editor/theme/DrawingHelpers.h"
 #include "editor/theme/Icons.h"
 #include "editor/theme/Palette.h"
+#include "support/ComponentTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 using namespace dorven::theme;
+using namespace dorven::test;
 
 namespace
 {
 const juce::Colour opaqueWhite { 0xffffffffu };
-
-juce::Image render(int w, int h, const std::function<void(juce::Graphics&)>& draw,
-                   juce::Colour background = juce::Colour(0x00000000u))
-{
-    juce::Image image(juce::Image::ARGB, w, h, true);
-    juce::Graphics g(image);
-    if (!background.isTransparent())
-        g.fillAll(background);
-    draw(g);
-    return image;
-}
-
-// Pixels that differ from the background (by alpha or by colour) inside and outside a box.
-struct Coverage
-{
-    int inside = 0, outside = 0;
-};
-
-Coverage coverage(const juce::Image& image, juce::Rectangle<int> box, juce::Colour background = juce::Colour(0x00000000u))
-{
-    Coverage c;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt(x, y).getARGB() != background.getARGB())
-                (box.contains(x, y) ? c.inside : c.outside)++;
-    return c;
-}
-
-int maxAlpha(const juce::Image& image)
-{
-    int best = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            best = juce::jmax(best, (int) image.getPixelAt(x, y).getAlpha());
-    return best;
-}
 
 class ThemeDrawingTest : public ::testing::Test
 {
@@ -138,7 +102,7 @@ TEST_F(ThemeDrawingTest, CategoryColours)
 
     // The fallback follows the skin's accent.
     setSkin("light", false);
-    EXPECT_EQ(categoryColour("Nothing").getARGB(), currentPalette[14].brighter(0.2f).getARGB());
+    EXPECT_EQ(categoryColour("Nothing").getARGB(), colourOf(Role::accent).brighter(0.2f).getARGB());
     EXPECT_EQ(categoryColour("Vocals").getARGB(), 0xffc65cffu);
 }
 
@@ -196,9 +160,7 @@ TEST_F(ThemeDrawingTest, TextIsDrawnPlainAndBold)
             g.setFont(themeFont(20.0f, styles[i]));
             g.drawText("Dynamic EQ", 0, 0, 200, 40, juce::Justification::centredLeft);
         });
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 200; ++x)
-                counts[i] += image.getPixelAt(x, y).getAlpha() > 128 ? 1 : 0;
+        counts[i] = drawnPixels(image, image.getBounds(), 128);
     }
     EXPECT_GT(counts[0], 100);
     EXPECT_GT(counts[1], counts[0] * 6 / 5); // bold really is bolder
@@ -231,8 +193,10 @@ TEST_F(ThemeDrawingTest, GlassPanelShowsItsEdgeAndShadowOnlyWhenAsked)
 {
     const juce::Colour grey(0xff404040u);
     const juce::Rectangle<float> area(20.0f, 20.0f, 120.0f, 60.0f);
-    const auto flat = render(160, 120, [&](juce::Graphics& g) { drawGlassPanel(g, area, 8.0f, 0.0f, currentPalette[14]); }, grey);
-    const auto lifted = render(160, 120, [&](juce::Graphics& g) { drawGlassPanel(g, area, 8.0f, 1.0f, currentPalette[14]); }, grey);
+    const auto flat = render(
+        160, 120, [&](juce::Graphics& g) { drawGlassPanel(g, area, 8.0f, 0.0f, colourOf(Role::accent)); }, grey);
+    const auto lifted = render(
+        160, 120, [&](juce::Graphics& g) { drawGlassPanel(g, area, 8.0f, 1.0f, colourOf(Role::accent)); }, grey);
 
     // Without shadow nothing is drawn outside the panel (one pixel of border anti-aliasing aside).
     EXPECT_EQ(coverage(flat, area.expanded(1.0f).toNearestInt(), grey).outside, 0);
@@ -269,8 +233,8 @@ TEST_F(ThemeDrawingTest, BackdropStarsAreSeededAndOnlyOnStarfieldSkins)
     const auto classic = render(300, 200, [&](juce::Graphics& g) { drawBackdrop(g, area); });
     // The top-left corner lies outside every glow: the gradient's top colour, entry 1.
     const auto corner = classic.getPixelAt(0, 0);
-    EXPECT_NEAR(corner.getRed(), currentPalette[1].getRed(), 1);
-    EXPECT_NEAR(corner.getBlue(), currentPalette[1].getBlue(), 1);
+    EXPECT_NEAR(corner.getRed(), colourOf(Role::backdropTop).getRed(), 1);
+    EXPECT_NEAR(corner.getBlue(), colourOf(Role::backdropTop).getBlue(), 1);
 }
 
 TEST_F(ThemeDrawingTest, LogoDrawsInEveryLogoStyle)

@@ -1,6 +1,7 @@
 #include "editor/theme/DrawingHelpers.h"
 #include "editor/theme/LookAndFeel.h"
 #include "editor/theme/Palette.h"
+#include "support/ComponentTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <memory>
 
 using namespace dorven::theme;
+using namespace dorven::test;
 
 namespace
 {
@@ -15,48 +17,10 @@ constexpr float startAngle = 1.25f * juce::MathConstants<float>::pi;
 constexpr float endAngle = 2.75f * juce::MathConstants<float>::pi;
 const juce::Colour green { 0xff00ff00u };
 
-juce::Image render(int w, int h, const std::function<void(juce::Graphics&)>& draw)
-{
-    juce::Image image(juce::Image::ARGB, w, h, true);
-    juce::Graphics g(image);
-    draw(g);
-    return image;
-}
-
 // A strongly drawn pixel of the knob's fill colour (faint glows do not count).
 bool isGreen(juce::Colour c)
 {
     return c.getAlpha() > 160 && c.getGreen() > 150 && c.getGreen() > c.getRed() + 60 && c.getGreen() > c.getBlue() + 60;
-}
-
-int countIf(const juce::Image& image, juce::Rectangle<int> area, const std::function<bool(juce::Colour)>& test)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += test(image.getPixelAt(x, y)) ? 1 : 0;
-    return n;
-}
-
-int maxAlpha(const juce::Image& image, juce::Rectangle<int> area)
-{
-    int best = 0;
-    countIf(image, area, [&](juce::Colour c) { best = juce::jmax(best, (int) c.getAlpha()); return false; });
-    return best;
-}
-
-// Height in pixels of everything drawn (alpha above half).
-int inkHeight(const juce::Image& image)
-{
-    int top = image.getHeight(), bottom = -1;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt(x, y).getAlpha() > 128)
-            {
-                top = juce::jmin(top, y);
-                bottom = juce::jmax(bottom, y);
-            }
-    return bottom < top ? 0 : bottom - top + 1;
 }
 
 class ThemeLookAndFeelTest : public ::testing::Test
@@ -122,7 +86,7 @@ TEST_F(ThemeLookAndFeelTest, TextDrawsPlainAndBoldWithTheChosenDefaultFace)
             g.setFont(themeFont(20.0f, styles[i]));
             g.drawText("Processing", 0, 0, 200, 40, juce::Justification::centredLeft);
         });
-        counts[i] = countIf(image, { 0, 0, 200, 40 }, [](juce::Colour c) { return c.getAlpha() > 128; });
+        counts[i] = countPixels(image, { 0, 0, 200, 40 }, [](juce::Colour c) { return c.getAlpha() > 128; });
     }
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 
@@ -139,7 +103,7 @@ TEST_F(ThemeLookAndFeelTest, SliderValueBoxFontFollowsTheValueFontProperty)
     EXPECT_FLOAT_EQ(a->getFont().getHeight(), 13.0f);
     EXPECT_FLOAT_EQ(b->getFont().getHeight(), 11.0f);
     EXPECT_EQ(a->getJustificationType(), juce::Justification(juce::Justification::centred));
-    EXPECT_EQ(a->findColour(juce::Label::outlineWhenEditingColourId), currentPalette[14]);
+    EXPECT_EQ(a->findColour(juce::Label::outlineWhenEditingColourId), colourOf(Role::accent));
     EXPECT_TRUE(a->findColour(juce::Label::backgroundColourId).isTransparent());
 }
 
@@ -149,10 +113,10 @@ TEST_F(ThemeLookAndFeelTest, BipolarKnobAtItsMiddleDrawsNoValueArc)
     bipolar.getProperties().set("bipolar", true);
 
     // One lit tick and no arc: the plain knob at its minimum and the bipolar knob at its middle.
-    const int plainAtMinimum = countIf(knob(plain, 0.0f), { 0, 0, 100, 100 }, isGreen);
-    const int bipolarAtMiddle = countIf(knob(bipolar, 0.5f), { 0, 0, 100, 100 }, isGreen);
-    const int bipolarOffMiddle = countIf(knob(bipolar, 0.75f), { 0, 0, 100, 100 }, isGreen);
-    const int plainAtMiddle = countIf(knob(plain, 0.5f), { 0, 0, 100, 100 }, isGreen);
+    const int plainAtMinimum = countPixels(knob(plain, 0.0f), { 0, 0, 100, 100 }, isGreen);
+    const int bipolarAtMiddle = countPixels(knob(bipolar, 0.5f), { 0, 0, 100, 100 }, isGreen);
+    const int bipolarOffMiddle = countPixels(knob(bipolar, 0.75f), { 0, 0, 100, 100 }, isGreen);
+    const int plainAtMiddle = countPixels(knob(plain, 0.5f), { 0, 0, 100, 100 }, isGreen);
 
     EXPECT_GT(plainAtMinimum, 0);
     EXPECT_NEAR(bipolarAtMiddle, plainAtMinimum, plainAtMinimum / 2 + 2);
@@ -161,7 +125,7 @@ TEST_F(ThemeLookAndFeelTest, BipolarKnobAtItsMiddleDrawsNoValueArc)
 
     // The lit tick of the bipolar middle sits at twelve o'clock (the middle angle), inside the top edge.
     const auto middle = knob(bipolar, 0.5f);
-    EXPECT_GT(countIf(middle, { 44, 0, 12, 8 }, isGreen), 0);
+    EXPECT_GT(countPixels(middle, { 44, 0, 12, 8 }, isGreen), 0);
 }
 
 TEST_F(ThemeLookAndFeelTest, KnobTickCountSwitchesAbove70Pixels)
@@ -199,7 +163,7 @@ TEST_F(ThemeLookAndFeelTest, DisabledKnobAndComboBoxFade)
     slider.setEnabled(false);
     const auto disabled = knob(slider, 0.7f);
     // Everything but the pointer fades to 0.32: count strongly green pixels.
-    EXPECT_EQ(countIf(disabled, { 0, 0, 100, 100 }, isGreen), 0);
+    EXPECT_EQ(countPixels(disabled, { 0, 0, 100, 100 }, isGreen), 0);
     EXPECT_EQ(enabledAlpha, 255);
 
     juce::ComboBox box;

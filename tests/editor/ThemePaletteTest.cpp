@@ -33,7 +33,10 @@ protected:
     }
 };
 
-juce::uint32 argb(const Palette& p, int i) { return p[i].getARGB(); }
+juce::uint32 argb(const Palette& p, Role r)
+{
+    return p[r].getARGB();
+}
 } // namespace
 
 TEST_F(ThemePaletteTest, SkinListHoldsTheFourSkinsInMenuOrder)
@@ -74,34 +77,34 @@ TEST_F(ThemePaletteTest, PalettesHoldTheTabledColours)
     // Sampled entries: both ends, the translucent entries, and those that repeat within a skin.
     struct Row
     {
-        int index;
+        Role role;
         juce::uint32 classic, neon, dark, light;
     };
     const Row rows[] = {
-        { 0, 0xff05060fu, 0xff03040cu, 0xff060607u, 0xffd9ddf0u },
-        { 7, 0x4a1c2050u, 0x5a1e2462u, 0x5a202026u, 0xc0ffffffu },
-        { 8, 0x660a0b1eu, 0x700a0c24u, 0x780c0c0fu, 0x90e9ebf9u },
-        { 9, 0x40a8b4ffu, 0x60b0c0ffu, 0x30ffffffu, 0x80ffffffu },
-        { 10, 0xff2ee6ffu, 0xff3cecffu, 0xff9a9aa6u, 0xffffffffu },
-        { 11, 0xffeef0ffu, 0xfff2f3ffu, 0xffefeff3u, 0xff1b1f3eu },
-        { 14, 0xff9b5cffu, 0xffa366ffu, 0xff9573ffu, 0xff7448eeu },
-        { 16, 0xff2ee6ffu, 0xff36eaffu, 0xff4fd8ffu, 0xff1597ccu },
-        { 22, 0x22b4c0ffu, 0x26b4c0ffu, 0x1effffffu, 0x2a28306au },
-        { 23, 0x0db4c0ffu, 0x10b4c0ffu, 0x0affffffu, 0x1228306au },
-        { 25, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xff4a52c8u },
-        { 28, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xff262e60u },
-        { 29, 0xff000000u, 0xff000000u, 0xff000000u, 0xff6e78b8u },
-        { 32, 0xffffffffu, 0xffffffffu, 0xffd8925eu, 0xffb4a4f2u },
-        { 34, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xff6a48eeu },
-        { 35, 0xffc9b8ffu, 0xffb8c8ffu, 0xffe8c2a8u, 0xff1f96dcu },
+        { Role::background, 0xff05060fu, 0xff03040cu, 0xff060607u, 0xffd9ddf0u },
+        { Role::glassTop, 0x4a1c2050u, 0x5a1e2462u, 0x5a202026u, 0xc0ffffffu },
+        { Role::glassBottom, 0x660a0b1eu, 0x700a0c24u, 0x780c0c0fu, 0x90e9ebf9u },
+        { Role::glassSheen, 0x40a8b4ffu, 0x60b0c0ffu, 0x30ffffffu, 0x80ffffffu },
+        { Role::glassBorder, 0xff2ee6ffu, 0xff3cecffu, 0xff9a9aa6u, 0xffffffffu },
+        { Role::text, 0xffeef0ffu, 0xfff2f3ffu, 0xffefeff3u, 0xff1b1f3eu },
+        { Role::accent, 0xff9b5cffu, 0xffa366ffu, 0xff9573ffu, 0xff7448eeu },
+        { Role::cyan, 0xff2ee6ffu, 0xff36eaffu, 0xff4fd8ffu, 0xff1597ccu },
+        { Role::gridMajor, 0x22b4c0ffu, 0x26b4c0ffu, 0x1effffffu, 0x2a28306au },
+        { Role::gridMinor, 0x0db4c0ffu, 0x10b4c0ffu, 0x0affffffu, 0x1228306au },
+        { Role::curveMid, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xff4a52c8u },
+        { Role::white, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xff262e60u },
+        { Role::black, 0xff000000u, 0xff000000u, 0xff000000u, 0xff6e78b8u },
+        { Role::knobCap, 0xffffffffu, 0xffffffffu, 0xffd8925eu, 0xffb4a4f2u },
+        { Role::logoStart, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xff6a48eeu },
+        { Role::logoEnd, 0xffc9b8ffu, 0xffb8c8ffu, 0xffe8c2a8u, 0xff1f96dcu },
     };
     for (const auto& row : rows)
     {
-        SCOPED_TRACE(row.index);
-        EXPECT_EQ(argb(skins()[0].palette, row.index), row.classic);
-        EXPECT_EQ(argb(skins()[1].palette, row.index), row.neon);
-        EXPECT_EQ(argb(skins()[2].palette, row.index), row.dark);
-        EXPECT_EQ(argb(skins()[3].palette, row.index), row.light);
+        SCOPED_TRACE((int) row.role);
+        EXPECT_EQ(argb(skins()[0].palette, row.role), row.classic);
+        EXPECT_EQ(argb(skins()[1].palette, row.role), row.neon);
+        EXPECT_EQ(argb(skins()[2].palette, row.role), row.dark);
+        EXPECT_EQ(argb(skins()[3].palette, row.role), row.light);
     }
 
     // A default palette and the palette before any switch are the classic one.

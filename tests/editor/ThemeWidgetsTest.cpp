@@ -2,43 +2,17 @@
 #include "editor/theme/Palette.h"
 #include "editor/theme/SegmentedControl.h"
 #include "editor/theme/ToggleSwitch.h"
+#include "support/ComponentTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace dorven::theme;
+using namespace dorven::test;
 
 namespace
 {
-juce::Image snapshot(juce::Component& c) { return c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f); }
-
-int maxAlpha(const juce::Image& image, juce::Rectangle<int> area)
-{
-    int best = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            best = juce::jmax(best, (int) image.getPixelAt(x, y).getAlpha());
-    return best;
-}
-
-int drawnPixels(const juce::Image& image, juce::Rectangle<int> area)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += image.getPixelAt(x, y).getAlpha() > 100 ? 1 : 0;
-    return n;
-}
-
-void click(juce::Component& c, juce::Point<int> p)
-{
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(), {}, 0.0f, 0.0f, 0.0f,
-                             0.0f, 0.0f, &c, &c, now, p.toFloat(), now, 1, false);
-    c.mouseDown(e);
-}
-
 class ThemeWidgetsTest : public ::testing::Test
 {
 protected:
@@ -157,7 +131,7 @@ TEST_F(ThemeWidgetsTest, ToggleSwitchTrackSizes)
 
 TEST_F(ThemeWidgetsTest, ToggleSwitchThumbFollowsTheStateAndTheCaptionIsDrawn)
 {
-    ToggleSwitch toggle("Auto Gain", currentPalette[14]);
+    ToggleSwitch toggle("Auto Gain", colourOf(Role::accent));
     toggle.setSize(140, 30);
     EXPECT_EQ(toggle.getButtonText(), "Auto Gain");
     EXPECT_TRUE(toggle.getClickingTogglesState());
@@ -169,7 +143,7 @@ TEST_F(ThemeWidgetsTest, ToggleSwitchThumbFollowsTheStateAndTheCaptionIsDrawn)
     // Track 18 x 34.2 at (1, 6): thumb centre at x 10 when off, x 26.2 when on.
     EXPECT_EQ(on.getPixelAt(26, 15).getARGB(), 0xffffffffu);
     EXPECT_NE(off.getPixelAt(26, 15).getARGB(), 0xffffffffu);
-    EXPECT_EQ(off.getPixelAt(10, 15).getARGB(), currentPalette[12].getARGB());
+    EXPECT_EQ(off.getPixelAt(10, 15).getARGB(), colourOf(Role::textDim).getARGB());
     // Caption right of the track.
     EXPECT_GT(drawnPixels(on, { 43, 0, 97, 30 }), 40);
 

@@ -44,27 +44,29 @@ public:
                                                      juce::Button::buttonDown };
         for (auto state : states)
         {
-            auto& b = add(std::make_unique<IconButton>(2, pal[12]), x, rowY, 34, 34);
+            auto& b = add(std::make_unique<IconButton>(2, pal[Role::textDim]), x, rowY, 34, 34);
             b.setState(state);
             x += 42;
         }
-        add(std::make_unique<IconButton>(26, pal[16]), x, rowY, 34, 34).setToggleState(true, juce::dontSendNotification);
+        add(std::make_unique<IconButton>(26, pal[Role::cyan]), x, rowY, 34, 34)
+            .setToggleState(true, juce::dontSendNotification);
         x += 42;
-        add(std::make_unique<IconButton>(15, pal[12]), x, rowY, 34, 34).framed = true;
+        add(std::make_unique<IconButton>(15, pal[Role::textDim]), x, rowY, 34, 34).framed = true;
         x += 42;
-        add(std::make_unique<IconButton>(7, pal[12]), x, rowY, 34, 34).setEnabled(false);
+        add(std::make_unique<IconButton>(7, pal[Role::textDim]), x, rowY, 34, 34).setEnabled(false);
         x += 60;
 
-        auto& off = add(std::make_unique<ToggleSwitch>("Off", pal[14]), x, rowY + 2, 110, 30);
+        auto& off = add(std::make_unique<ToggleSwitch>("Off", pal[Role::accent]), x, rowY + 2, 110, 30);
         juce::ignoreUnused(off);
-        auto& on = add(std::make_unique<ToggleSwitch>("On", pal[14]), x + 120, rowY + 2, 110, 30);
+        auto& on = add(std::make_unique<ToggleSwitch>("On", pal[Role::accent]), x + 120, rowY + 2, 110, 30);
         on.setToggleState(true, juce::dontSendNotification);
-        auto& hover = add(std::make_unique<ToggleSwitch>("Hover", pal[17]), x + 240, rowY + 2, 110, 30);
+        auto& hover = add(std::make_unique<ToggleSwitch>("Hover", pal[Role::teal]), x + 240, rowY + 2, 110, 30);
         hover.setState(juce::Button::buttonOver);
-        auto& disabled = add(std::make_unique<ToggleSwitch>("Disabled", pal[14]), x + 360, rowY + 2, 120, 30);
+        auto& disabled = add(std::make_unique<ToggleSwitch>("Disabled", pal[Role::accent]), x + 360, rowY + 2, 120, 30);
         disabled.setToggleState(true, juce::dontSendNotification);
         disabled.setEnabled(false);
-        add(std::make_unique<ToggleSwitch>("", pal[16]), x + 490, rowY + 8, 40, 12).setToggleState(true, juce::dontSendNotification);
+        add(std::make_unique<ToggleSwitch>("", pal[Role::cyan]), x + 490, rowY + 8, 40, 12)
+            .setToggleState(true, juce::dontSendNotification);
         x += 560;
 
         auto& seg = add(std::make_unique<SegmentedControl>(juce::StringArray { "Off", "Pre", "Post", "Both" }), x, rowY + 2, 260, 30);
@@ -151,7 +153,7 @@ public:
         // Title row: logo, word mark, skin name.
         drawLogoMark(g, { 16.0f, 8.0f, 44.0f, 44.0f });
         const float used = drawWordmark(g, { 68.0f, 10.0f, 180.0f, 40.0f });
-        g.setColour(pal[12]);
+        g.setColour(pal[Role::textDim]);
         g.setFont(themeFont(16.0f, juce::Font::bold));
         g.drawText(skin.name + "  (" + skin.id + ")", juce::Rectangle<float>(80.0f + used, 10.0f, 300.0f, 40.0f),
                    juce::Justification::centredLeft);
@@ -160,9 +162,9 @@ public:
         for (int i = 0; i < Palette::size; ++i)
         {
             const juce::Rectangle<float> r(560.0f + (float) i * 25.0f, 14.0f, 22.0f, 22.0f);
-            g.setColour(pal[i]);
+            g.setColour(pal[static_cast<Role>(i)]);
             g.fillRect(r);
-            g.setColour(pal[13]);
+            g.setColour(pal[Role::textFaint]);
             g.drawRect(r, 1.0f);
             g.setFont(themeFont(9.0f));
             g.drawText(juce::String(i), r.translated(0.0f, 22.0f), juce::Justification::centred);
@@ -172,9 +174,9 @@ public:
         for (int id = 0; id < iconCount; ++id)
         {
             const float x = 20.0f + (float) id * 45.0f;
-            drawIcon(g, id, { x, 66.0f, 32.0f, 32.0f }, pal[11]);
-            drawIcon(g, id, { x + 8.0f, 102.0f, 16.0f, 16.0f }, pal[16]);
-            g.setColour(pal[13]);
+            drawIcon(g, id, { x, 66.0f, 32.0f, 32.0f }, pal[Role::text]);
+            drawIcon(g, id, { x + 8.0f, 102.0f, 16.0f, 16.0f }, pal[Role::cyan]);
+            g.setColour(pal[Role::textFaint]);
             g.setFont(themeFont(10.0f));
             g.drawText(juce::String(id), juce::Rectangle<float>(x, 118.0f, 32.0f, 12.0f), juce::Justification::centred);
         }
@@ -188,19 +190,19 @@ public:
 
         // Glass panels with section titles and band colours.
         const juce::Rectangle<float> panel(20.0f, 350.0f, 460.0f, 180.0f);
-        drawGlassPanel(g, panel, 14.0f, 1.0f, pal[14]);
-        drawSectionTitle(g, "Band colours", panel.reduced(16.0f).removeFromTop(20.0f), pal[12]);
+        drawGlassPanel(g, panel, 14.0f, 1.0f, pal[Role::accent]);
+        drawSectionTitle(g, "Band colours", panel.reduced(16.0f).removeFromTop(20.0f), pal[Role::textDim]);
         for (int b = 0; b < 8; ++b)
         {
             g.setColour(bandColour(b));
             g.fillEllipse(40.0f + (float) b * 52.0f, 390.0f, 36.0f, 36.0f);
         }
         drawSectionTitle(g, juce::String(juce::CharPointer_UTF8("Ёж señal · no shadow →")),
-                         { 36.0f, 440.0f, 420.0f, 20.0f }, pal[11]);
+                         { 36.0f, 440.0f, 420.0f, 20.0f }, pal[Role::text]);
 
         const juce::Rectangle<float> flat(500.0f, 350.0f, 300.0f, 180.0f);
-        drawGlassPanel(g, flat, 30.0f, 0.0f, pal[16]);
-        drawSectionTitle(g, "Glass, no shadow", flat.reduced(20.0f).removeFromTop(20.0f), pal[12]);
+        drawGlassPanel(g, flat, 30.0f, 0.0f, pal[Role::cyan]);
+        drawSectionTitle(g, "Glass, no shadow", flat.reduced(20.0f).removeFromTop(20.0f), pal[Role::textDim]);
 
         // Look-and-feel pieces that are not components here: tooltip, popup and alert backgrounds.
         {
@@ -213,7 +215,7 @@ public:
             g.setOrigin(830, 430);
             g.reduceClipRegion(0, 0, 200, 90); // the menu background fills its whole window
             laf.drawPopupMenuBackground(g, 200, 90);
-            g.setColour(pal[11]);
+            g.setColour(pal[Role::text]);
             g.setFont(laf.getPopupMenuFont());
             g.drawText("Popup menu", 12, 8, 180, 20, juce::Justification::centredLeft);
         }
