@@ -1,0 +1,98 @@
+#include "graph/editing/BandSelection.h"
+
+#include "engine/PluginProcessor.h"
+
+namespace dorven
+{
+namespace
+{
+bool inRange(int band) { return band >= 0 && band < BandSelection::numSlots; }
+} // namespace
+
+int BandSelection::lowestSelected() const
+{
+    for (int b = 0; b < numSlots; ++b)
+        if (selected.test((size_t) b))
+            return b;
+    return -1;
+}
+
+void BandSelection::notifyIfChanged(const std::bitset<numSlots>& oldBits, int oldPrimary)
+{
+    if ((oldBits != selected || oldPrimary != primaryBand) && onChange)
+        onChange();
+}
+
+void BandSelection::selectOnly(int band)
+{
+    const auto oldBits = selected;
+    const int oldPrimary = primaryBand;
+    selected.reset();
+    primaryBand = -1;
+    if (inRange(band))
+    {
+        selected.set((size_t) band);
+        primaryBand = band;
+    }
+    notifyIfChanged(oldBits, oldPrimary);
+}
+
+void BandSelection::set(const std::vector<int>& bands, int newPrimary)
+{
+    const auto oldBits = selected;
+    const int oldPrimary = primaryBand;
+    selected.reset();
+    for (int b : bands)
+        if (inRange(b))
+            selected.set((size_t) b);
+    primaryBand = isSelected(newPrimary) ? newPrimary : lowestSelected();
+    notifyIfChanged(oldBits, oldPrimary);
+}
+
+void BandSelection::toggle(int band)
+{
+    if (! inRange(band))
+        return;
+    selected.flip((size_t) band);
+    if (selected.test((size_t) band))
+        primaryBand = band;
+    else if (primaryBand == band)
+        primaryBand = lowestSelected();
+    // A toggle always changes a bit, so it always notifies.
+    if (onChange)
+        onChange();
+}
+
+void BandSelection::setPrimary(int band)
+{
+    if (! isSelected(band) || band == primaryBand)
+        return;
+    primaryBand = band;
+    if (onChange)
+        onChange();
+}
+
+void BandSelection::removeUnused(DorvenAudioProcessor& processor)
+{
+    const auto current = getSelected();
+    std::vector<int> kept;
+    kept.reserve(current.size());
+    for (int b : current)
+    {
+        auto* used = processor.apvts.getRawParameterValue(bandParameterId(b, "used"));
+        if (used != nullptr && used->load(std::memory_order_relaxed) >= 0.5f)
+            kept.push_back(b);
+    }
+    if (kept.size() != current.size())
+        set(kept, primaryBand);
+}
+
+std::vector<int> BandSelection::getSelected() const
+{
+    std::vector<int> result;
+    for (int b = 0; b < numSlots; ++b)
+        if (selected.test((size_t) b))
+            result.push_back(b);
+    return result;
+}
+} // namespace dorven

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/ParameterLayout.h"
+#include "engine/PluginProcessor.h"
+#include "graph/editing/BandActions.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace dorven::test
+{
+// Counts change gestures of every parameter of a processor and which parameters were changed.
+struct GestureCounter : juce::AudioProcessorListener
+{
+    int begun = 0;
+    int ended = 0;
+    std::set<int> changedIndexes;
+
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override { changedIndexes.insert(index); }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override { ++begun; }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { ++ended; }
+    void clear()
+    {
+        begun = ended = 0;
+        changedIndexes.clear();
+    }
+};
+
+// A processor with the editor's one band-editing service and helpers to place bands.
+class BandEditingFixture : public ::testing::Test
+{
+protected:
+    std::unique_ptr<DorvenAudioProcessor> processor = std::make_unique<DorvenAudioProcessor>();
+    BandActions actions { *processor };
+
+    // Plain value of a band parameter.
+    float value(int band, const char* suffix) const
+    {
+        auto* parameter = processor->apvts.getParameter(bandParameterId(band, suffix));
+        return parameter->convertFrom0to1(parameter->getValue());
+    }
+    void set(int band, const char* suffix, float plain)
+    {
+        setParameterValue(processor->apvts, bandParameterId(band, suffix), plain);
+    }
+    BandSettings band(int index) const { return readBandSettings(processor->apvts, index); }
+    int undoSteps() const { return processor->stateManager.getNumUndoSteps(); }
+
+    // Writes a used band of this shape at a frequency straight into the parameters (no undo step).
+    void place(int index, int type, float freq, float gain = 0.0f, int slope = 12)
+    {
+        BandSettings b;
+        b.used = true;
+        b.type = type;
+        b.freq = freq;
+        b.gain = gain;
+        b.slope = slope;
+        place(index, b);
+    }
+    void place(int index, const BandSettings& b) { writeBandSettings(processor->apvts, index, b); }
+    void fillAllSlots()
+    {
+        for (int i = 0; i < BandActions::numSlots; ++i)
+            place(i, bell, 100.0f + 100.0f * (float) i);
+    }
+};
+} // namespace dorven::test
