@@ -10,6 +10,7 @@
 using dorven::LevelAccumulator;
 using dorven::LevelMeter;
 using namespace dorven::paneltest;
+using dorven::test::countPixels;
 
 namespace
 {
@@ -110,7 +111,7 @@ TEST(LevelMeter, ClipNumberAndResetRules)
     ASSERT_TRUE(meter.channel(1).clipped);
     const float shownPeak = meter.channel(0).shownPeakDb;
     feed(acc, 1, 0.1f);
-    press(meter);
+    dorven::test::click(meter, { 5, 5 });
     for (int i = 0; i < 2; ++i)
     {
         EXPECT_FALSE(meter.channel(i).clipped);

@@ -10,6 +10,7 @@
 using dorven::LoudnessMeter;
 using dorven::LoudnessView;
 using namespace dorven::paneltest;
+using dorven::test::countPixels;
 
 TEST(LoudnessView, CopiesChangedValuesAndAClickOnlyRequestsAReset)
 {
@@ -30,7 +31,7 @@ TEST(LoudnessView, CopiesChangedValuesAndAClickOnlyRequestsAReset)
     EXPECT_TRUE(std::isnan(view.getShownShortTerm()));
 
     // The click only raises the flag; the shown values wait for the meter's reset values.
-    press(view);
+    dorven::test::click(view, { 5, 5 });
     EXPECT_TRUE(meter.resetRequested.load());
     EXPECT_FLOAT_EQ(view.getShownIntegrated(), -16.0f);
     meter.reset();
