@@ -1,7 +1,7 @@
 #include "engine/EqMatchLearner.h"
 
 #include "engine/AnalysisGrid.h"
-#include "state/Translations.h"
+#include "engine/EnglishText.h"
 
 #include <cmath>
 #include <memory>
@@ -67,15 +67,31 @@ bool isTruncatedPcm(const juce::AudioFormatReader& reader)
 }
 } // namespace
 
-bool readReferenceCurve(const juce::File& file, juce::AudioFormatManager& formats, std::vector<float>& curve,
-                        double& seconds, juce::String& error, double maxSeconds)
+const char* ReferenceError::text() const noexcept
 {
-    const auto name = file.getFileName();
-    const auto couldNotRead = [&error, &name]
+    switch (code)
     {
-        error = i18n::trFormat("Could not read {file}", { { "file", name } });
+        case Code::unreadable: return englishText("Could not read {file}");
+        case Code::tooShort: return englishText("{file} is too short (less than 0.2 s)");
+        case Code::none: break;
+    }
+    return "";
+}
+
+juce::String ReferenceError::english() const
+{
+    return juce::String(text()).replace("{file}", fileName);
+}
+
+bool readReferenceCurve(const juce::File& file, juce::AudioFormatManager& formats, std::vector<float>& curve,
+                        double& seconds, ReferenceError& error, double maxSeconds)
+{
+    const auto fail = [&error, &file](ReferenceError::Code code)
+    {
+        error = { code, file.getFileName() };
         return false;
     };
+    const auto couldNotRead = [&fail] { return fail(ReferenceError::Code::unreadable); };
 
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
     if (reader == nullptr || ! (reader->sampleRate > 0.0) || ! std::isfinite(reader->sampleRate)
@@ -112,11 +128,9 @@ bool readReferenceCurve(const juce::File& file, juce::AudioFormatManager& format
     }
 
     if (learner->frames() < 1)
-    {
-        error = i18n::trFormat("{file} is too short (less than 0.2 s)", { { "file", name } });
-        return false;
-    }
+        return fail(ReferenceError::Code::tooShort);
 
+    error = {};
     curve = learner->result();
     seconds = learner->sampleRate() > 0.0 ? (double) learner->totalSamples() / learner->sampleRate() : 0.0;
     return true;

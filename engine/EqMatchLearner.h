@@ -37,10 +37,30 @@ private:
     JUCE_DECLARE_NON_COPYABLE(SpectrumLearner)
 };
 
+// Why a reference file could not be learnt, in English: the interface shows it translated, as
+// i18n::trFormat(error.text(), { { "file", error.fileName } }).
+struct ReferenceError
+{
+    enum class Code
+    {
+        none,
+        unreadable, // no reader, no samples, a rate that is no positive number, a cut or failing read
+        tooShort    // less than one analysis frame of samples
+    };
+
+    Code code = Code::none;
+    juce::String fileName; // the last part of the file's path
+
+    // The message with "{file}" for the name (a key of the translation tables); empty for none.
+    const char* text() const noexcept;
+    // The message with the name filled in, untranslated.
+    juce::String english() const;
+};
+
 // Learns the spectrum of at most maxSeconds of an audio file (its first two channels averaged).
-// On success fills curve and seconds and returns true; otherwise sets the translated error
-// ("Could not read <name>" or "<name> is too short (less than 0.2 s)"), leaves curve and seconds
-// untouched and returns false. Message thread.
+// On success fills curve and seconds and returns true; otherwise sets error ("Could not read
+// {file}" or "{file} is too short (less than 0.2 s)"), leaves curve and seconds untouched and
+// returns false. Message thread.
 bool readReferenceCurve(const juce::File& file, juce::AudioFormatManager& formats, std::vector<float>& curve,
-                        double& seconds, juce::String& error, double maxSeconds);
+                        double& seconds, ReferenceError& error, double maxSeconds);
 } // namespace dorven

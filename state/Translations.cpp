@@ -1,9 +1,6 @@
 #include "state/Translations.h"
 
-#include "editor/theme/SegmentedControl.h"
 #include "state/SettingsFile.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
 
@@ -17,6 +14,8 @@ std::atomic<int> currentLanguageIndex { 0 };
 
 namespace
 {
+ScreenRetranslation screenRetranslation = nullptr;
+
 int currentIndex()
 {
     const int index = currentLanguageIndex.load(std::memory_order_relaxed);
@@ -177,10 +176,13 @@ void setLanguage(const juce::String& code, bool persist)
 
     currentLanguageIndex.store(index, std::memory_order_relaxed);
 
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* component = desktop.getComponent(i))
-            retranslateComponent(*component, previous);
+    if (screenRetranslation != nullptr)
+        screenRetranslation(previous);
+}
+
+void setScreenRetranslation(ScreenRetranslation retranslation)
+{
+    screenRetranslation = retranslation;
 }
 
 juce::String getSystemLanguageCode()
@@ -221,63 +223,6 @@ void loadLanguage()
 
     const auto setting = readSetting("language");
     setLanguage(chooseStartupLanguage(setting, getSystemLanguageCode()), false);
-}
-
-void retranslateComponent(juce::Component& component, int sourceLanguageIndex)
-{
-    if (component.getProperties().contains("noTranslate"))
-        return;
-
-    const auto again = [sourceLanguageIndex](const juce::String& text) {
-        return retranslateText(text, sourceLanguageIndex);
-    };
-
-    if (auto* label = dynamic_cast<juce::Label*>(&component))
-    {
-        if (! label->isBeingEdited())
-            label->setText(again(label->getText()), juce::dontSendNotification);
-    }
-    else if (auto* button = dynamic_cast<juce::Button*>(&component))
-    {
-        button->setButtonText(again(button->getButtonText()));
-    }
-    else if (auto* combo = dynamic_cast<juce::ComboBox*>(&component))
-    {
-        for (int i = 0; i < combo->getNumItems(); ++i)
-            combo->changeItemText(combo->getItemId(i), again(combo->getItemText(i)));
-        combo->setTextWhenNothingSelected(again(combo->getTextWhenNothingSelected()));
-    }
-    else if (auto* segments = dynamic_cast<theme::SegmentedControl*>(&component))
-    {
-        juce::StringArray captions;
-        for (const auto& caption : segments->getItems())
-            captions.add(again(caption));
-        segments->setItems(captions);
-        segments->repaint();
-    }
-    else if (auto* editor = dynamic_cast<juce::TextEditor*>(&component))
-    {
-        editor->setTextToShowWhenEmpty(again(editor->getTextToShowWhenEmpty()),
-                                       editor->findColour(juce::TextEditor::textColourId).withAlpha((juce::uint8) 0x73));
-    }
-
-    if (auto* tooltipClient = dynamic_cast<juce::SettableTooltipClient*>(&component))
-        tooltipClient->setTooltip(again(tooltipClient->getTooltip()));
-
-    if (dynamic_cast<juce::Slider*>(&component) == nullptr)
-        for (auto* child : component.getChildren())
-            if (child != nullptr)
-                retranslateComponent(*child, sourceLanguageIndex);
-
-    if (auto* translatable = dynamic_cast<Translatable*>(&component))
-        translatable->languageChanged();
-
-    component.repaint();
-}
-
-void retranslate(juce::Component& component)
-{
-    retranslateComponent(component, currentIndex());
 }
 
 Table parseTable(const char* utf8, int numBytes)

@@ -9,11 +9,6 @@
 #include <utility>
 #include <vector>
 
-namespace juce
-{
-class Component;
-}
-
 namespace dorven::i18n
 {
 // One interface language: its ISO 639 code and its own name.
@@ -37,9 +32,15 @@ const std::vector<Language>& getLanguages();
 const Language& getCurrentLanguage();
 
 // Selects a language by exact code (English when unknown), writes the code to the settings file
-// when persist is set (unknown codes as "en"), and re-translates every window on the desktop
-// when the language changed. Message thread.
+// when persist is set (unknown codes as "en"), and, when the language changed, has the screen
+// re-translated from the previous language (see setScreenRetranslation). Message thread.
 void setLanguage(const juce::String& code, bool persist);
+
+// What setLanguage calls after a switch, with the index of the language shown until then: the
+// interface's walk over every window on the desktop (editor/Retranslate), installed when the
+// interface starts; until then a switch re-translates nothing on screen. Message thread.
+using ScreenRetranslation = void (*)(int sourceLanguageIndex);
+void setScreenRetranslation(ScreenRetranslation retranslation);
 
 // Start-up choice: the settings file's "language", else the system locale; only the first call
 // in the process does anything, and nothing is written back. Message thread.
@@ -78,15 +79,8 @@ const Table& getReverseTable(int languageIndex);
 // an empty text stays empty. Any thread.
 juce::String retranslateText(const juce::String& text, int sourceLanguageIndex);
 
-// Re-translates a component and, depth first, its children (skipping "noTranslate" subtrees and
-// slider internals), then tells Translatable components. Message thread.
-void retranslateComponent(juce::Component& component, int sourceLanguageIndex);
-
-// retranslateComponent from the current language. Message thread.
-void retranslate(juce::Component& component);
-
-// For components whose texts are built in code: called after a language switch re-translated
-// the component and its children. Message thread.
+// For components whose texts are built in code: called by the interface's re-translation walk
+// after it re-translated the component and its children. Message thread.
 class Translatable
 {
 public:

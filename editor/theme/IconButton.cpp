@@ -7,6 +7,12 @@ namespace dorven::theme
 {
 IconButton::IconButton(int id, juce::Colour c) : juce::Button({}), iconId(id), colour(c) {}
 
+void IconButton::paletteChanged(const Palette& oldPalette)
+{
+    colour = mapPaletteColour(colour, oldPalette);
+    repaint();
+}
+
 void IconButton::paintButton(juce::Graphics& g, bool over, bool down)
 {
     const auto& pal = currentPalette;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "editor/theme/Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace dorven::theme
 {
 // A button that shows one of the 32 vector icons of drawIcon, with a frame while hovered,
 // pressed, toggled on or when framed is set.
-class IconButton : public juce::Button
+class IconButton : public juce::Button, public PaletteFollower
 {
 public:
     // Message thread.
@@ -15,6 +17,9 @@ public:
     int iconId;            // icon number 0 to 31; owners may change it and repaint
     juce::Colour colour;   // icon colour; remapped on a skin switch
     bool framed = false;   // always draw the frame
+
+    // Remaps colour and repaints. Message thread.
+    void paletteChanged(const Palette& oldPalette) override;
 
 protected:
     void paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

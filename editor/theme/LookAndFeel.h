@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/theme/Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace dorven::theme
@@ -9,7 +11,7 @@ namespace dorven::theme
 extern bool focusFramesVisible;
 
 // The interface's one look-and-feel: JUCE's V4 with the palette's colours and the theme's drawing.
-class LookAndFeel : public juce::LookAndFeel_V4
+class LookAndFeel : public juce::LookAndFeel_V4, public PaletteFollower
 {
 public:
     // Uses "Segoe UI" as default sans-serif only where that face is installed, then applyPalette().
@@ -17,6 +19,8 @@ public:
 
     // Copies the current palette into JUCE's colour ids. Message thread.
     void applyPalette();
+    // A skin switch: applyPalette(). Message thread.
+    void paletteChanged(const Palette&) override { applyPalette(); }
 
     // ScrollBar
     void drawScrollbar(juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height,

@@ -1,13 +1,5 @@
 #include "editor/theme/Palette.h"
 
-#include "editor/theme/IconButton.h"
-#include "editor/theme/LookAndFeel.h"
-#include "editor/theme/SegmentedControl.h"
-#include "editor/theme/ToggleSwitch.h"
-#include "state/SettingsFile.h"
-
-#include <utility>
-
 namespace dorven::theme
 {
 namespace
@@ -109,53 +101,6 @@ const Skin& currentSkin()
     return list[(size_t) juce::jlimit(0, (int) list.size() - 1, currentSkinIndex)];
 }
 
-void setSkin(const juce::String& skinId, bool persist)
-{
-    const auto& list = skins();
-    int index = 0;
-    for (int i = 0; i < (int) list.size(); ++i)
-    {
-        if (list[(size_t) i].id == skinId) // juce::String equality compares exactly
-        {
-            index = i;
-            break;
-        }
-    }
-
-    if (persist)
-        writeSetting("skin", list[(size_t) index].id);
-
-    if (index == currentSkinIndex)
-        return;
-
-    const Palette oldPalette = currentPalette;
-    currentSkinIndex = index;
-    currentPalette = list[(size_t) index].palette;
-
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-    {
-        if (auto* component = desktop.getComponent(i))
-        {
-            applySkinColours(*component, oldPalette);
-            component->sendLookAndFeelChange();
-            component->repaint();
-        }
-    }
-}
-
-void loadSkinSetting()
-{
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
-
-    const auto value = readSetting("skin");
-    if (value.isNotEmpty())
-        setSkin(value, false);
-}
-
 juce::Colour mapPaletteColour(juce::Colour colour, const Palette& oldPalette)
 {
     const auto argb = colour.getARGB();
@@ -169,46 +114,5 @@ juce::Colour mapPaletteColour(juce::Colour colour, const Palette& oldPalette)
             return juce::Colour((argb & 0xff000000u) | rgbOf(currentPalette[k].getARGB()));
 
     return colour;
-}
-
-void applySkinColours(juce::Component& component, const Palette& oldPalette)
-{
-    if (auto* laf = dynamic_cast<LookAndFeel*>(&component.getLookAndFeel()))
-        laf->applyPalette();
-
-    // Collect first: setColour changes the property set being walked.
-    std::vector<std::pair<int, juce::Colour>> changes;
-    const auto& properties = component.getProperties();
-    for (int i = 0; i < properties.size(); ++i)
-    {
-        const auto name = properties.getName(i).toString();
-        if (!name.startsWith("jcclr_"))
-            continue;
-        const auto colourId = name.substring(6).getHexValue32();
-        const auto stored = juce::Colour((juce::uint32) (int) properties.getValueAt(i));
-        changes.emplace_back(colourId, mapPaletteColour(stored, oldPalette));
-    }
-    for (const auto& [colourId, colour] : changes)
-        component.setColour(colourId, colour);
-
-    if (auto* iconButton = dynamic_cast<IconButton*>(&component))
-    {
-        iconButton->colour = mapPaletteColour(iconButton->colour, oldPalette);
-        iconButton->repaint();
-    }
-    else if (auto* segmented = dynamic_cast<SegmentedControl*>(&component))
-    {
-        segmented->accent = mapPaletteColour(segmented->accent, oldPalette);
-        segmented->repaint();
-    }
-    else if (auto* toggle = dynamic_cast<ToggleSwitch*>(&component))
-    {
-        toggle->accent = mapPaletteColour(toggle->accent, oldPalette);
-        toggle->repaint();
-    }
-
-    for (auto* child : component.getChildren())
-        if (child != nullptr)
-            applySkinColours(*child, oldPalette);
 }
 } // namespace dorven::theme

@@ -97,18 +97,17 @@ extern int currentSkinIndex;
 // The current skin record. Message thread.
 const Skin& currentSkin();
 
-// Applies the skin with this id (case-sensitive; an unknown id selects "classic"), optionally
-// writes its id to the settings file, and re-colours every component on the desktop. Message thread.
-void setSkin(const juce::String& skinId, bool persist);
-
-// Once per process: applies the skin saved in the settings file (without writing it back).
-// Message thread.
-void loadSkinSetting();
-
-// Re-colours a component and its children from oldPalette to currentPalette. Message thread.
-void applySkinColours(juce::Component& component, const Palette& oldPalette);
-
 // Translates a colour of oldPalette into the same entry of currentPalette (exact match first,
 // then red/green/blue with the alpha kept); any other colour is returned unchanged.
 juce::Colour mapPaletteColour(juce::Colour colour, const Palette& oldPalette);
+
+// A widget or look-and-feel that keeps colours of its own, outside JUCE's colour ids: a skin
+// switch (editor/theme/SkinSwitch) tells it once currentPalette holds the new skin, with the
+// palette its colours came from, so it can remap them (mapPaletteColour) and repaint. Message thread.
+class PaletteFollower
+{
+public:
+    virtual ~PaletteFollower() = default;
+    virtual void paletteChanged(const Palette& oldPalette) = 0;
+};
 } // namespace dorven::theme

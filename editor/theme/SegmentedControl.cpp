@@ -11,6 +11,12 @@ SegmentedControl::SegmentedControl(juce::StringArray initialItems)
     setRepaintsOnMouseActivity(true);
 }
 
+void SegmentedControl::paletteChanged(const Palette& oldPalette)
+{
+    accent = mapPaletteColour(accent, oldPalette);
+    repaint();
+}
+
 void SegmentedControl::setSelectedIndex(int index, juce::NotificationType notification)
 {
     const int last = juce::jmax(0, items.size() - 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/theme/Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -7,10 +9,10 @@
 namespace dorven::theme
 {
 // A row of equal, mutually exclusive segments.
-class SegmentedControl : public juce::Component, public juce::SettableTooltipClient
+class SegmentedControl : public juce::Component, public juce::SettableTooltipClient, public PaletteFollower
 {
 public:
-    // Selected 0, nothing hovered, accent = palette entry 14 at construction. Message thread.
+    // Selected 0, nothing hovered, accent = the palette's accent at construction. Message thread.
     explicit SegmentedControl(juce::StringArray items);
 
     std::function<void(int)> onChange; // called with the newly selected index
@@ -33,6 +35,9 @@ public:
     int segmentAt(juce::Point<int> p) const;
     // Bounds of segment index in local coordinates.
     juce::Rectangle<float> getSegmentBounds(int index) const;
+
+    // Remaps accent and repaints. Message thread.
+    void paletteChanged(const Palette& oldPalette) override;
 
     void mouseMove(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;

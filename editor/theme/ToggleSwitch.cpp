@@ -12,6 +12,12 @@ ToggleSwitch::ToggleSwitch(const juce::String& caption, juce::Colour accentColou
     setClickingTogglesState(true);
 }
 
+void ToggleSwitch::paletteChanged(const Palette& oldPalette)
+{
+    accent = mapPaletteColour(accent, oldPalette);
+    repaint();
+}
+
 juce::Rectangle<float> ToggleSwitch::trackBounds(float height)
 {
     const float e = juce::jmax(0.0f, juce::jmin(height - 2.0f, 18.0f));

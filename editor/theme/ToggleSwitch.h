@@ -1,11 +1,13 @@
 #pragma once
 
+#include "editor/theme/Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace dorven::theme
 {
 // An on/off switch (a capsule track with a thumb) followed by its caption.
-class ToggleSwitch : public juce::Button
+class ToggleSwitch : public juce::Button, public PaletteFollower
 {
 public:
     // The caption is the button's name and text; clicking toggles the state. Message thread.
@@ -15,6 +17,9 @@ public:
 
     // Track geometry for a switch of the given height: (1, y, 1.9 e, e) with e = min(height - 2, 18).
     static juce::Rectangle<float> trackBounds(float height);
+
+    // Remaps accent and repaints. Message thread.
+    void paletteChanged(const Palette& oldPalette) override;
 
 protected:
     void paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -1,6 +1,7 @@
 #include "editor/theme/DrawingHelpers.h"
 #include "editor/theme/LookAndFeel.h"
 #include "editor/theme/Palette.h"
+#include "editor/theme/SkinSwitch.h"
 #include "support/ComponentTestSupport.h"
 
 #include <gtest/gtest.h>

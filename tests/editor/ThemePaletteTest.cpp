@@ -1,6 +1,7 @@
 #include "editor/theme/IconButton.h"
 #include "editor/theme/LookAndFeel.h"
 #include "editor/theme/Palette.h"
+#include "editor/theme/SkinSwitch.h"
 #include "editor/theme/SegmentedControl.h"
 #include "editor/theme/ToggleSwitch.h"
 #include "state/SettingsFile.h"

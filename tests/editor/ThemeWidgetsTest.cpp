@@ -1,5 +1,6 @@
 #include "editor/theme/IconButton.h"
 #include "editor/theme/Palette.h"
+#include "editor/theme/SkinSwitch.h"
 #include "editor/theme/SegmentedControl.h"
 #include "editor/theme/ToggleSwitch.h"
 #include "support/ComponentTestSupport.h"

@@ -200,8 +200,8 @@ TEST(ReferenceCurve, ReadsMonoAndAveragesStereo)
     const auto mono = writeWav("mono.wav", 1, 48000, 48000.0, [](int, int i) { return tone(i); });
     std::vector<float> monoCurve;
     double seconds = -1.0;
-    juce::String error;
-    ASSERT_TRUE(dorven::readReferenceCurve(mono, formats, monoCurve, seconds, error, 600.0)) << error;
+    dorven::ReferenceError error;
+    ASSERT_TRUE(dorven::readReferenceCurve(mono, formats, monoCurve, seconds, error, 600.0)) << error.english();
     EXPECT_DOUBLE_EQ(seconds, 1.0);
     EXPECT_EQ(monoCurve.size(), 240u);
 
@@ -242,26 +242,29 @@ TEST(ReferenceCurve, FailuresChangeNothing)
         truncated.replaceWithData(bytes.getData(), bytes.getSize());
     }
 
+    using Code = dorven::ReferenceError::Code;
     struct Case
     {
         juce::File file;
+        Code code;
         juce::String message;
     };
     const Case cases[] = {
-        { shortFile, "short.wav is too short (less than 0.2 s)" },
-        { garbage, "Could not read garbage.wav" },
-        { empty, "Could not read empty.wav" },
-        { headerOnly, "Could not read silent.wav" },
-        { truncated, "Could not read cut.wav" },
-        { home.getChildFile("missing.wav"), "Could not read missing.wav" },
+        { shortFile, Code::tooShort, "short.wav is too short (less than 0.2 s)" },
+        { garbage, Code::unreadable, "Could not read garbage.wav" },
+        { empty, Code::unreadable, "Could not read empty.wav" },
+        { headerOnly, Code::unreadable, "Could not read silent.wav" },
+        { truncated, Code::unreadable, "Could not read cut.wav" },
+        { home.getChildFile("missing.wav"), Code::unreadable, "Could not read missing.wav" },
     };
     for (const auto& c : cases)
     {
         std::vector<float> curve { 1.0f, 2.0f };
         double seconds = 7.0;
-        juce::String error;
+        dorven::ReferenceError error;
         EXPECT_FALSE(dorven::readReferenceCurve(c.file, formats, curve, seconds, error, 600.0)) << c.message;
-        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(error.code, c.code) << c.message;
+        EXPECT_EQ(error.english(), c.message);
         EXPECT_EQ(curve, (std::vector<float> { 1.0f, 2.0f }));
         EXPECT_EQ(seconds, 7.0);
     }

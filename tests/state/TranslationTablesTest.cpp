@@ -57,8 +57,9 @@ juce::File sourceRoot()
     return {};
 }
 
-// A small C++ lexer: finds identifiers tr / trFormat followed by "(" and one or more adjacent
-// string literals, skipping comments and character literals; returns the decoded literals.
+// A small C++ lexer: finds identifiers tr / trFormat (and englishText, which marks the texts the
+// engine hands out in English for the interface to translate) followed by "(" and one or more
+// adjacent string literals, skipping comments and character literals; returns the decoded literals.
 struct LiteralScanner
 {
     explicit LiteralScanner(const juce::MemoryBlock& bytes)
@@ -137,7 +138,8 @@ struct LiteralScanner
                 lastIdentifier = identifier;
                 continue;
             }
-            afterParen = (c == '(' && (lastIdentifier == "tr" || lastIdentifier == "trFormat"));
+            afterParen = c == '('
+                         && (lastIdentifier == "tr" || lastIdentifier == "trFormat" || lastIdentifier == "englishText");
             lastIdentifier.clear();
             ++pos;
         }
@@ -287,7 +289,7 @@ TEST(TranslationTables, EverySourceTextHasBothTranslations)
                                    << missing.joinIntoString("\n");
 }
 
-TEST(TranslationTables, ScannerFindsLiteralsPassedToTr)
+TEST(TranslationTables, ScannerFindsLiteralsPassedToTrAndMarkedEnglish)
 {
     const char* source = R"src(
         label.setText(i18n::tr("Open"), juce::dontSendNotification);
@@ -298,11 +300,13 @@ TEST(TranslationTables, ScannerFindsLiteralsPassedToTr)
         /* nor tr("in a block comment") */
         auto other = xtr("not ours") + tr(someVariable) + str("nope");
         const char c = '"'; auto after = tr("after a quote character");
+        return englishText("Could not read {file}");
     )src";
     juce::MemoryBlock bytes(source, std::strlen(source));
     std::vector<juce::String> found;
     for (auto& text : LiteralScanner(bytes).run())
         found.push_back(text);
-    const std::vector<juce::String> expected { "Open", "Band {n}", "Line one\nline two \"quoted\"", "after a quote character" };
+    const std::vector<juce::String> expected { "Open", "Band {n}", "Line one\nline two \"quoted\"",
+                                               "after a quote character", "Could not read {file}" };
     EXPECT_EQ(found, expected);
 }

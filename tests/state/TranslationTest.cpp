@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include "state/SettingsFile.h"
 #include "state/Translations.h"
 
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 using namespace dorven;
 using namespace dorven::i18n;
@@ -217,78 +217,22 @@ TEST_F(LanguageFixture, LoadLanguageTakesTheSettingOnce)
 
 namespace
 {
-struct Rebuilder : juce::Component, Translatable
-{
-    juce::Label child;
-    juce::String seenChildText;
-    int calls = 0;
-    Rebuilder() { addAndMakeVisible(child); }
-    void languageChanged() override
-    {
-        ++calls;
-        seenChildText = child.getText();
-    }
-};
+std::vector<int> screenCalls;
+void recordScreenCall(int source) { screenCalls.push_back(source); }
 } // namespace
 
-TEST_F(LanguageFixture, WalkRetranslatesTheTree)
+// A switch hands the previous language to the installed screen walk; no switch, no walk.
+TEST_F(LanguageFixture, SwitchCallsTheScreenRetranslationWithThePreviousLanguage)
 {
+    screenCalls.clear();
+    setLanguage("ru", false); // nothing installed: nothing called
+    setScreenRetranslation(&recordScreenCall);
+    setLanguage("es", false);
+    setLanguage("es", true); // already current
+    setLanguage("xx", false); // unknown: English
+    setScreenRetranslation(nullptr);
     setLanguage("ru", false);
-
-    juce::Component root;
-    juce::Label label, edited, hidden;
-    juce::TextButton button;
-    juce::Component frozen;
-    juce::Slider slider(juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft);
-    juce::ComboBox combo;
-    juce::TextEditor editor;
-    Rebuilder rebuilder;
-
-    root.setSize(400, 400);
-    for (auto* c : std::initializer_list<juce::Component*> { &label, &edited, &button, &frozen, &slider, &combo, &editor, &rebuilder })
-        root.addAndMakeVisible(c);
-    frozen.addAndMakeVisible(hidden);
-    frozen.getProperties().set("noTranslate", false); // any value marks the subtree
-    edited.setEditable(true);
-    edited.setSize(100, 20);
-
-    const auto filledBand = trFormat("Band {n}", { { "n", "4" } });
-    label.setText(tr("Language"), juce::dontSendNotification);
-    label.setTooltip(tr("Language"));
-    edited.setText(tr("Language"), juce::dontSendNotification);
-    edited.showEditor();
-    ASSERT_TRUE(edited.isBeingEdited());
-    hidden.setText(tr("Language"), juce::dontSendNotification);
-    button.setButtonText(filledBand);
-    button.setTooltip(tr("Language"));
-    combo.addItem(tr("Language"), 7);
-    combo.setTextWhenNothingSelected(tr("Language"));
-    editor.setTextToShowWhenEmpty(tr("Language"), juce::Colours::white);
-    rebuilder.child.setText(tr("Language"), juce::dontSendNotification);
-    juce::Label* sliderBox = nullptr;
-    for (auto* c : slider.getChildren())
-        if (auto* l = dynamic_cast<juce::Label*>(c))
-            sliderBox = l;
-    ASSERT_NE(sliderBox, nullptr);
-    sliderBox->setText(tr("Language"), juce::dontSendNotification);
-
-    ASSERT_EQ(label.getText(), russianLanguage);
-    currentLanguageIndex.store(2);
-    retranslateComponent(root, 1);
-
-    EXPECT_EQ(label.getText(), "Idioma");
-    EXPECT_EQ(label.getTooltip(), "Idioma");
-    EXPECT_EQ(edited.getText(), russianLanguage);
-    EXPECT_EQ(hidden.getText(), russianLanguage);
-    EXPECT_EQ(button.getButtonText(), filledBand); // a filled-in text waits for its owner
-    EXPECT_EQ(button.getTooltip(), "Idioma");
-    EXPECT_EQ(combo.getItemText(0), "Idioma");
-    EXPECT_EQ(combo.getItemId(0), 7);
-    EXPECT_EQ(combo.getTextWhenNothingSelected(), "Idioma");
-    EXPECT_EQ(editor.getTextToShowWhenEmpty(), "Idioma");
-    EXPECT_EQ(sliderBox->getText(), russianLanguage);
-    EXPECT_EQ(rebuilder.calls, 1);
-    EXPECT_EQ(rebuilder.seenChildText, "Idioma"); // told after its children
+    EXPECT_EQ(screenCalls, (std::vector<int> { 1, 2 }));
 }
 
 TEST_F(LanguageFixture, RetranslateTextGoesBackThroughEnglish)

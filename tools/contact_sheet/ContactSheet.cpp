@@ -6,6 +6,7 @@
 #include "editor/theme/Icons.h"
 #include "editor/theme/LookAndFeel.h"
 #include "editor/theme/Palette.h"
+#include "editor/theme/SkinSwitch.h"
 #include "editor/theme/SegmentedControl.h"
 #include "editor/theme/ToggleSwitch.h"
 
