@@ -1,6 +1,7 @@
 #include "panels/LevelMeter.h"
 
 #include "editor/theme/Palette.h"
+#include "editor/theme/SkinSwitch.h"
 #include "PanelTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "panels/LoudnessView.h"
 
 #include "editor/theme/Palette.h"
+#include "editor/theme/SkinSwitch.h"
 #include "PanelTestSupport.h"
 
 #include <gtest/gtest.h>
