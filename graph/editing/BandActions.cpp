@@ -17,9 +17,18 @@ namespace
 {
 constexpr float cutQ = 0.7071f;
 
-bool inRange(int band) { return band >= 0 && band < BandActions::numSlots; }
-bool isCutShape(int type) { return type == lowCut || type == highCut; }
-float flag(bool on) { return on ? 1.0f : 0.0f; }
+bool inRange(int band)
+{
+    return band >= 0 && band < BandActions::numSlots;
+}
+bool isCutShape(int type)
+{
+    return type == lowCut || type == highCut;
+}
+float flag(bool on)
+{
+    return on ? 1.0f : 0.0f;
+}
 
 // Whether writing the plain value would move the parameter (the test setParameterValue makes).
 bool writeWouldChange(juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
@@ -35,20 +44,35 @@ bool writeWouldChange(juce::AudioProcessorValueTreeState& state, const juce::Str
 // The nineteen parameter values a whole-band write sets.
 std::array<std::pair<const char*, float>, numBandParameters> parameterValuesOf(const BandSettings& b)
 {
-    return { { { "used", flag(b.used) }, { "on", flag(b.enabled) }, { "type", (float) b.type },
-               { "freq", b.freq }, { "gain", b.gain }, { "q", b.q },
-               { "slope", (float) slopeIndexForValue(b.slope) }, { "place", (float) b.placement },
-               { "dyn", flag(b.dynamic) }, { "thr", b.threshold }, { "range", b.range },
-               { "att", b.attack }, { "rel", b.release }, { "sc", flag(b.sidechain) },
-               { "auto", flag(b.autoTiming) }, { "tfree", flag(b.freeTrigger) },
-               { "tlo", b.triggerLow }, { "thi", b.triggerHigh }, { "spec", flag(b.spectral) } } };
+    return { { { "used", flag(b.used) },
+               { "on", flag(b.enabled) },
+               { "type", (float) b.type },
+               { "freq", b.freq },
+               { "gain", b.gain },
+               { "q", b.q },
+               { "slope", (float) slopeIndexForValue(b.slope) },
+               { "place", (float) b.placement },
+               { "dyn", flag(b.dynamic) },
+               { "thr", b.threshold },
+               { "range", b.range },
+               { "att", b.attack },
+               { "rel", b.release },
+               { "sc", flag(b.sidechain) },
+               { "auto", flag(b.autoTiming) },
+               { "tfree", flag(b.freeTrigger) },
+               { "tlo", b.triggerLow },
+               { "thi", b.triggerHigh },
+               { "spec", flag(b.spectral) } } };
 }
 
 // A record whose non-finite numbers are replaced by the defaults, so nothing non-finite is written.
 BandSettings finiteRecord(BandSettings b)
 {
     const BandSettings d;
-    auto fix = [](float& v, float fallback) { if (! std::isfinite(v)) v = fallback; };
+    auto fix = [](float& v, float fallback) {
+        if (! std::isfinite(v))
+            v = fallback;
+    };
     fix(b.freq, d.freq);
     fix(b.gain, d.gain);
     fix(b.q, d.q);
@@ -276,10 +300,22 @@ void BandActions::setSwitchOnTargets(int band, const char* suffix, bool on)
         writeChanged(step, t, suffix, flag(on));
 }
 
-void BandActions::setEnabled(int band, bool on) { setSwitchOnTargets(band, "on", on); }
-void BandActions::setSidechain(int band, bool on) { setSwitchOnTargets(band, "sc", on); }
-void BandActions::setAutoTiming(int band, bool on) { setSwitchOnTargets(band, "auto", on); }
-void BandActions::setSpectral(int band, bool on) { setSwitchOnTargets(band, "spec", on); }
+void BandActions::setEnabled(int band, bool on)
+{
+    setSwitchOnTargets(band, "on", on);
+}
+void BandActions::setSidechain(int band, bool on)
+{
+    setSwitchOnTargets(band, "sc", on);
+}
+void BandActions::setAutoTiming(int band, bool on)
+{
+    setSwitchOnTargets(band, "auto", on);
+}
+void BandActions::setSpectral(int band, bool on)
+{
+    setSwitchOnTargets(band, "spec", on);
+}
 
 void BandActions::setType(int band, int type)
 {

@@ -98,7 +98,6 @@ public:
     BandSelection selection;
 
 private:
-
     // Remembers whether the running operation has taken its undo step.
     struct UndoStep
     {

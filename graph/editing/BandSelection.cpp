@@ -6,7 +6,10 @@ namespace dorven
 {
 namespace
 {
-bool inRange(int band) { return band >= 0 && band < BandSelection::numSlots; }
+bool inRange(int band)
+{
+    return band >= 0 && band < BandSelection::numSlots;
+}
 } // namespace
 
 int BandSelection::lowestSelected() const

@@ -23,7 +23,7 @@ public:
     {
         int band = -1;
         juce::String suffix;
-        float startValue = 0.0f;                       // plain value when the edit began
+        float startValue = 0.0f;                         // plain value when the edit began
         juce::RangedAudioParameter* parameter = nullptr; // owned by the processor
     };
 

@@ -14,8 +14,7 @@ constexpr float cutQ = 0.7071f;
 }
 
 class BandActionsTest : public BandEditingFixture
-{
-};
+{};
 
 TEST_F(BandActionsTest, NewBandRecordByFrequency)
 {
@@ -27,12 +26,9 @@ TEST_F(BandActionsTest, NewBandRecordByFrequency)
         int expectSlope;
     };
     const Case cases[] = {
-        { 29.9, 6.0, lowCut, 29.9f, 0.0f, cutQ, 24 },
-        { 30.0, 6.0, bell, 30.0f, 6.0f, 1.0f, 12 },
-        { 15000.0, -4.0, bell, 15000.0f, -4.0f, 1.0f, 12 },
-        { 15001.0, 6.0, highCut, 15001.0f, 0.0f, cutQ, 24 },
-        { 5.0, 40.0, lowCut, 10.0f, 0.0f, cutQ, 24 },
-        { 50000.0, 0.0, highCut, 40000.0f, 0.0f, cutQ, 24 },
+        { 29.9, 6.0, lowCut, 29.9f, 0.0f, cutQ, 24 },       { 30.0, 6.0, bell, 30.0f, 6.0f, 1.0f, 12 },
+        { 15000.0, -4.0, bell, 15000.0f, -4.0f, 1.0f, 12 }, { 15001.0, 6.0, highCut, 15001.0f, 0.0f, cutQ, 24 },
+        { 5.0, 40.0, lowCut, 10.0f, 0.0f, cutQ, 24 },       { 50000.0, 0.0, highCut, 40000.0f, 0.0f, cutQ, 24 },
         { 1000.0, -45.0, bell, 1000.0f, -30.0f, 1.0f, 12 },
     };
     for (const auto& c : cases)
@@ -126,8 +122,8 @@ TEST_F(BandActionsTest, SplitIntoLeftRightAndMidSide)
     EXPECT_NEAR(band(4).gain, 3.0f, 1e-4f);
     EXPECT_EQ(undoSteps(), 1);
 
-    EXPECT_EQ(actions.splitBand(5, 1), -1); // now Left
-    EXPECT_EQ(actions.splitBand(0, 2), -1); // no such mode
+    EXPECT_EQ(actions.splitBand(5, 1), -1);  // now Left
+    EXPECT_EQ(actions.splitBand(0, 2), -1);  // no such mode
     EXPECT_EQ(actions.splitBand(10, 0), -1); // free slot
     EXPECT_EQ(undoSteps(), 1);
 
@@ -173,8 +169,9 @@ TEST_F(BandActionsTest, SetTypeMovesQOnlyAcrossTheCutShapes)
         int from, to;
         float q;
     };
-    const Case cases[] = { { bell, lowCut, cutQ }, { lowCut, highCut, 0.3f }, { highCut, notch, 1.0f },
-                           { bell, highShelf, 0.3f } };
+    const Case cases[] = {
+        { bell, lowCut, cutQ }, { lowCut, highCut, 0.3f }, { highCut, notch, 1.0f }, { bell, highShelf, 0.3f }
+    };
     for (const auto& c : cases)
     {
         place(0, c.from, 1000.0f);

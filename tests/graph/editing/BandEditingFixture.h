@@ -18,7 +18,10 @@ struct GestureCounter : juce::AudioProcessorListener
     int ended = 0;
     std::set<int> changedIndexes;
 
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override { changedIndexes.insert(index); }
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
+    {
+        changedIndexes.insert(index);
+    }
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override { ++begun; }
     void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { ++ended; }

@@ -8,7 +8,10 @@ struct Watched
 {
     BandSelection selection;
     int notifications = 0;
-    Watched() { selection.onChange = [this] { ++notifications; }; }
+    Watched()
+    {
+        selection.onChange = [this] { ++notifications; };
+    }
 };
 
 using V = std::vector<int>;
@@ -91,8 +94,7 @@ TEST(BandSelection, ToggleAndPrimary)
 }
 
 class BandSelectionPrune : public dorven::test::BandEditingFixture
-{
-};
+{};
 
 TEST_F(BandSelectionPrune, RemoveUnusedMovesThePrimary)
 {

@@ -1,5 +1,5 @@
-#include "graph/editing/BandEditingFixture.h"
 #include "graph/editing/LinkedEdit.h"
+#include "graph/editing/BandEditingFixture.h"
 
 #include <limits>
 
@@ -74,7 +74,7 @@ TEST_F(LinkedEditTest, FrequencyAndQMoveByRatio)
     EXPECT_NEAR(band(1).q, 2.0f, 1e-3f);
     EXPECT_NEAR(band(2).q, 1.0f, 1e-4f); // 6 dB/oct cut: Q has no effect
     EXPECT_NEAR(band(3).q, 2.0f, 1e-3f); // 12 dB/oct cut: it has
-    edit.apply("gain", 3.0f); // never linked
+    edit.apply("gain", 3.0f);            // never linked
     edit.apply("freq", std::numeric_limits<float>::quiet_NaN());
     EXPECT_NEAR(band(1).freq, 200.0f, 0.05f);
     EXPECT_FLOAT_EQ(band(1).gain, 0.0f);
