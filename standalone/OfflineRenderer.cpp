@@ -1,0 +1,230 @@
+#include "standalone/OfflineRenderer.h"
+
+#include "engine/EqEngine.h"
+#include "state/Translations.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dorven
+{
+namespace
+{
+constexpr int blockSize = 4096;
+
+bool anySpectral(const std::array<BandSettings, 24>& bands)
+{
+    for (const auto& band : bands)
+        if (band.used && band.dynamic && band.spectral && isGainType(band.type))
+            return true;
+    return false;
+}
+
+// The same file, also through another path or a link.
+bool sameFile(const juce::File& a, const juce::File& b)
+{
+    if (a == b)
+        return true;
+    struct stat sa {}, sb {};
+    return ::stat(a.getFullPathName().toRawUTF8(), &sa) == 0 && ::stat(b.getFullPathName().toRawUTF8(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Puts the finished file's data on the disk before it takes the target's place.
+void syncToDisk(const juce::File& file)
+{
+    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY);
+    if (fd >= 0)
+    {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+} // namespace
+
+OfflineRenderer::OfflineRenderer() : juce::Thread("DORVEN export")
+{
+}
+
+OfflineRenderer::~OfflineRenderer()
+{
+    stopThread(10000);
+}
+
+bool OfflineRenderer::start(const Job& newJob, Completion completion)
+{
+    if (isThreadRunning())
+        return false;
+    if (formatManager.getNumKnownFormats() == 0)
+        formatManager.registerBasicFormats();
+
+    job = newJob;
+    onFinished = std::move(completion);
+    progress.store(0.0f, std::memory_order_relaxed);
+    if (launchThread())
+        return true;
+    onFinished = nullptr;
+    return false;
+}
+
+bool OfflineRenderer::launchThread()
+{
+    return startThread(juce::Thread::Priority::low);
+}
+
+void OfflineRenderer::run()
+{
+    juce::String message;
+    const bool ok = render(job, formatManager, &progress, [this] { return threadShouldExit(); }, message);
+    juce::MessageManager::callAsync([callback = onFinished, ok, message] {
+        if (callback)
+            callback(ok, message);
+    });
+}
+
+bool OfflineRenderer::replaceFile(const juce::File& from, const juce::File& to)
+{
+    return std::rename(from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
+}
+
+bool OfflineRenderer::render(const Job& job, juce::AudioFormatManager& formats, std::atomic<float>* progress,
+                             const std::function<bool()>& shouldCancel, juce::String& message)
+{
+    const juce::File source(job.sourcePath);
+    const juce::File target(job.targetPath);
+    const auto setProgress = [progress](float value) {
+        if (progress != nullptr)
+            progress->store(value, std::memory_order_relaxed);
+    };
+    const auto readError = [&] { return i18n::trFormat("Could not read {file}", { { "file", source.getFileName() } }); };
+
+    std::unique_ptr<juce::AudioFormatReader> reader(source.existsAsFile() ? formats.createReaderFor(source) : nullptr);
+    if (reader == nullptr || ! (reader->sampleRate > 0.0))
+    {
+        message = readError();
+        return false;
+    }
+    if (sameFile(source, target))
+    {
+        message = i18n::tr("The export cannot replace the file it reads. Choose another name.");
+        return false;
+    }
+
+    const int channels = juce::jlimit(1, 2, (int) reader->numChannels);
+    const double rate = reader->sampleRate;
+    const juce::int64 length = juce::jmax((juce::int64) 0, reader->lengthInSamples);
+    const auto folder = target.getParentDirectory();
+    const auto writeError = [&] { return i18n::trFormat("Could not write to {file}", { { "file", folder.getFullPathName() } }); };
+
+    // A new, hidden file beside the target: never a name that another file may already have.
+    // Its destructor removes it on every path that does not move it onto the target.
+    if (! folder.isDirectory())
+    {
+        message = writeError();
+        return false;
+    }
+    juce::TemporaryFile partial(target, juce::TemporaryFile::useHiddenFile);
+    auto stream = std::make_unique<juce::FileOutputStream>(partial.getFile(), 32768);
+    if (stream->failedToOpen())
+    {
+        message = writeError();
+        return false;
+    }
+    auto* streamView = stream.get();
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        juce::WavAudioFormat().createWriterFor(stream.get(), rate, (unsigned int) channels, 24, {}, 0));
+    if (writer == nullptr)
+    {
+        message = i18n::tr("Could not create the WAV writer");
+        return false;
+    }
+    stream.release(); // the writer owns it now
+
+    auto engine = std::make_unique<EqEngine>();
+    for (int i = 0; i < (int) job.bands.size(); ++i)
+        engine->setBand(i, job.bands[(size_t) i]);
+    auto globals = job.globals;
+    globals.bypass = false;
+    globals.levelMatch = false;
+    engine->setGlobals(globals);
+    engine->prepare(rate, channels);
+
+    const int latency = latencyForMode(juce::jlimit(0, 2, globals.mode), juce::jlimit(0, 2, globals.lpResolution),
+                                       anySpectral(job.bands), rate);
+    const juce::int64 total = length + latency;
+    juce::AudioBuffer<float> work(2, blockSize);
+    float* const* channelPointers = work.getArrayOfWritePointers();
+    int toSkip = latency;
+    bool cancelled = false;
+    const auto failWrite = [&] {
+        message = i18n::tr("Writing failed (disk full?)");
+        return false;
+    };
+
+    for (juce::int64 pos = 0; pos < total; pos += blockSize)
+    {
+        if (shouldCancel && shouldCancel())
+        {
+            cancelled = true;
+            break;
+        }
+        const int n = (int) juce::jmin((juce::int64) blockSize, total - pos);
+        work.clear();
+        if (pos < length && ! reader->read(channelPointers, channels, pos, (int) juce::jmin(length - pos, (juce::int64) n)))
+        {
+            message = readError();
+            return false;
+        }
+        engine->process(channelPointers, channels, n, nullptr, 0);
+
+        const int skip = juce::jmin(toSkip, n);
+        toSkip -= skip;
+        if (n > skip)
+        {
+            const float* out[2] = { channelPointers[0] + skip, channelPointers[1] + skip };
+            if (! writer->writeFromFloatArrays(out, channels, n - skip))
+                return failWrite();
+        }
+        setProgress((float) ((double) (pos + n) / (double) juce::jmax(total, (juce::int64) 1)));
+    }
+
+    if (cancelled)
+    {
+        writer.reset();
+        message = i18n::tr("Export cancelled");
+        return false;
+    }
+
+    // The header and the last buffered bytes: a failure here is a failed write too.
+    if (! writer->flush() || streamView->getStatus().failed())
+        return failWrite();
+    writer.reset();
+    setProgress(1.0f);
+    syncToDisk(partial.getFile());
+
+    if (! replaceFile(partial.getFile(), target))
+    {
+        message = i18n::trFormat("Could not replace {file}", { { "file", target.getFullPathName() } });
+        return false;
+    }
+    message = i18n::trFormat("Exported {file}", { { "file", target.getFileName() } });
+    return true;
+}
+
+juce::File exportTargetFor(const juce::File& chosen)
+{
+    if (chosen.getFileName().endsWithIgnoreCase(".wav") && chosen.getFileName().length() > 4)
+        return chosen;
+    return chosen.getSiblingFile(chosen.getFileName() + ".wav");
+}
+
+juce::File suggestedExportFile(const juce::File& source)
+{
+    const auto name = source.getFileName();
+    const int dot = name.lastIndexOfChar('.');
+    const auto stem = dot > 0 ? name.substring(0, dot) : name;
+    return source.getSiblingFile(stem + " (DORVEN).wav");
+}
+} // namespace dorven
