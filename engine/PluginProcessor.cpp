@@ -50,8 +50,13 @@ DorvenAudioProcessor::DorvenAudioProcessor()
         presetLibrary.restoreCleanValues(extra.getProperty("clean").toString());
     };
 
-    if (wrapperType == juce::AudioProcessor::wrapperType_Standalone && filePlayer == nullptr)
-        createFilePlayers();
+    if (wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        if (filePlayer == nullptr)
+            createFilePlayers();
+        *startingUp = true;
+        juce::MessageManager::callAsync([flag = startingUp] { *flag = false; });
+    }
 
     dorven::ui::writeConstructionDefaults(uiState);
 
@@ -105,7 +110,6 @@ void DorvenAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedS
     // A rate at or below zero never reaches a designer or a divisor.
     const double usableRate = sampleRate > 0.0 && std::isfinite(sampleRate) ? sampleRate : 48000.0;
     preparedSampleRate.store(usableRate, std::memory_order_relaxed);
-    preparedOnce.store(true, std::memory_order_relaxed);
     maxBlockSize = juce::jmax(1, maximumExpectedSamplesPerBlock);
     updateEngineParameters();
 
@@ -196,7 +200,7 @@ void DorvenAudioProcessor::handleAsyncUpdate()
 void DorvenAudioProcessor::setLevelMatch(bool on)
 {
     levelMatch.store(on, std::memory_order_relaxed);
-    uiState.setProperty("levelMatch", on, nullptr);
+    dorven::ui::setBool(uiState, dorven::ui::levelMatch, on);
 }
 
 void DorvenAudioProcessor::setReferenceGainDb(float dB)

@@ -10,6 +10,7 @@
 #include "engine/LevelAccumulator.h"
 #include "engine/LoudnessMeter.h"
 #include "engine/ParameterLayout.h"
+#include "engine/UiProperties.h"
 #include "standalone/FilePlayer.h"
 #include "state/PresetLibrary.h"
 #include "state/StateManager.h"
@@ -98,7 +99,7 @@ public:
     dorven::AudioTap resonanceTap;          // main input; read by the resonance tool while it listens
     dorven::StateManager stateManager { apvts };   // undo, redo and A/B; message thread
     dorven::PresetLibrary presetLibrary { apvts }; // current preset and the preset list; message thread
-    juce::ValueTree uiState { "UI" };
+    juce::ValueTree uiState { dorven::ui::treeType }; // keys and limits in engine/UiProperties.h
     std::unique_ptr<dorven::FilePlayer> filePlayer;
     std::unique_ptr<dorven::FilePlayer> referencePlayer;
     juce::AudioBuffer<float> referenceBuffer;
@@ -108,8 +109,10 @@ public:
     std::atomic<bool> sidechainActive { false };
     std::atomic<bool> levelMatch { false };
     bool restoredOnce = false;
-    // Set by the first prepareToPlay: later restores are never the wrapper's start-up restore.
-    std::atomic<bool> preparedOnce { false };
+    // A stand-alone processor is starting up from its construction until the message loop has run
+    // once: the wrapper restores its saved state within the call that constructs the processor,
+    // while nothing the user asks for ("Load a saved state...") can arrive before. Message thread.
+    bool isStartingUp() const { return *startingUp; }
 
     // Brings a stored "PARAMETERS" element to the current format (slope table, "analog"). Message thread.
     static void migrateParameterState(juce::XmlElement& parameters);
@@ -130,6 +133,8 @@ private:
     std::atomic<float>* rawAutoGain = nullptr;
     juce::AudioProcessorParameter* bypassParameter = nullptr;
     std::atomic<double> preparedSampleRate { 48000.0 };
+    // Shared with the message that ends the start-up, which may outlive the processor.
+    std::shared_ptr<bool> startingUp = std::make_shared<bool>(false);
 
 public:
     dorven::AudioTap instanceTap;  // equalised output for the other instances; the registry reads it

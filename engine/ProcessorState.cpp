@@ -1,6 +1,10 @@
 #include "engine/PluginProcessor.h"
 
+#include "engine/UiProperties.h"
+
 #include <cmath>
+
+namespace ui = dorven::ui;
 
 namespace
 {
@@ -47,9 +51,9 @@ void DorvenAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
     juce::XmlElement root("DORVENState");
     root.setAttribute("version", 1);
 
-    uiState.setProperty("presetName", presetLibrary.currentName, nullptr);
-    uiState.setProperty("presetId", presetLibrary.currentId, nullptr);
-    uiState.setProperty("presetClean", presetLibrary.getCleanValuesBase64(), nullptr);
+    ui::setText(uiState, ui::presetName, presetLibrary.currentName);
+    ui::setText(uiState, ui::presetId, presetLibrary.currentId);
+    ui::setText(uiState, ui::presetClean, presetLibrary.getCleanValuesBase64());
 
     if (auto parameters = apvts.copyState().createXml())
     {
@@ -70,18 +74,18 @@ void DorvenAudioProcessor::setStateInformation(const void* data, int sizeInBytes
         return;
 
     const bool stateRoot = xml->getTagName().equalsIgnoreCase("DORVENState");
-    const auto* savedUi = stateRoot ? firstChildIgnoringCase(*xml, "UI") : nullptr;
+    const auto* savedUi = stateRoot ? firstChildIgnoringCase(*xml, ui::treeType) : nullptr;
 
-    // The stand-alone wrapper's restore at start-up (before the first prepareToPlay) brings back
-    // only the window size and scale; a restore the user asks for later restores everything.
-    if (wrapperType == juce::AudioProcessor::wrapperType_Standalone && ! restoredOnce
-        && ! preparedOnce.load(std::memory_order_relaxed))
+    // The stand-alone wrapper's own restore at start-up brings back only the window size and
+    // scale, whether or not the audio device started; a restore the user asks for once the
+    // application runs restores everything.
+    if (wrapperType == juce::AudioProcessor::wrapperType_Standalone && ! restoredOnce && isStartingUp())
     {
         restoredOnce = true;
         if (savedUi != nullptr)
-            for (const char* key : { "editorWidth", "editorHeight", "uiScale" })
-                if (savedUi->hasAttribute(key))
-                    uiState.setProperty(key, savedUi->getStringAttribute(key), nullptr);
+            for (const auto* property : { &ui::editorWidth, &ui::editorHeight, &ui::uiScale })
+                if (savedUi->hasAttribute(property->key))
+                    ui::setText(uiState, *property, savedUi->getStringAttribute(property->key)); // as saved
         return;
     }
     restoredOnce = true;
@@ -140,27 +144,25 @@ void DorvenAudioProcessor::setStateInformation(const void* data, int sizeInBytes
 
     // A state that carries no preset identity keeps the current preset (name, id and clean
     // snapshot), never one left over in the "UI" tree from an earlier save.
-    const bool hasName = savedUi != nullptr && savedUi->hasAttribute("presetName");
-    const bool hasId = savedUi != nullptr && savedUi->hasAttribute("presetId");
-    const bool hasClean = savedUi != nullptr && savedUi->hasAttribute("presetClean");
+    const auto saved = [savedUi](const ui::Property& property)
+    { return savedUi != nullptr && savedUi->hasAttribute(property.key); };
+    const bool hasName = saved(ui::presetName), hasId = saved(ui::presetId), hasClean = saved(ui::presetClean);
     if (hasName || hasId || hasClean)
     {
-        const auto name = hasName ? uiState.getProperty("presetName").toString() : presetLibrary.currentName;
-        const auto id = hasId ? presetLibrary.sanitiseStoredId(uiState.getProperty("presetId").toString())
+        const auto name = hasName ? ui::getText(uiState, ui::presetName) : presetLibrary.currentName;
+        const auto id = hasId ? presetLibrary.sanitiseStoredId(ui::getText(uiState, ui::presetId))
                               : presetLibrary.currentId;
         presetLibrary.setCurrent(id, name);
-        presetLibrary.restoreCleanValues(hasClean ? uiState.getProperty("presetClean").toString() : juce::String());
+        presetLibrary.restoreCleanValues(hasClean ? ui::getText(uiState, ui::presetClean) : juce::String());
     }
-    uiState.setProperty("presetName", presetLibrary.currentName, nullptr);
-    uiState.setProperty("presetId", presetLibrary.currentId, nullptr);
-    uiState.setProperty("presetClean", presetLibrary.getCleanValuesBase64(), nullptr);
+    ui::setText(uiState, ui::presetName, presetLibrary.currentName);
+    ui::setText(uiState, ui::presetId, presetLibrary.currentId);
+    ui::setText(uiState, ui::presetClean, presetLibrary.getCleanValuesBase64());
 
-    levelMatch.store((bool) uiState.getProperty("levelMatch", false), std::memory_order_relaxed);
+    levelMatch.store(ui::getBool(uiState, ui::levelMatch), std::memory_order_relaxed);
 
-    double solo = uiState.getProperty("soloLevel", 0.0);
-    if (! std::isfinite(solo))
-        solo = 0.0;
-    engine.soloLevel.exchange(juce::jlimit(-24.0f, 24.0f, (float) solo));
+    // Missing, unreadable or non-finite: 0 dB; limited to -24 to 24 dB.
+    engine.soloLevel.exchange((float) ui::getDouble(uiState, ui::soloLevel));
 
     stateManager.reset();
 }

@@ -9,6 +9,9 @@ namespace dorven::ui
 // the functions below, which convert, fall back to the default for a missing or unreadable value
 // and limit the result to the range. Message thread (the tree is never touched by the audio thread).
 
+// The tree's type: also the element name of the tree in a saved state.
+inline constexpr char treeType[] = "UI";
+
 enum class Kind
 {
     boolean,

@@ -363,13 +363,17 @@ TEST_F(ProcessorStateTest, StandaloneStartUpRestoreTakesOnlyWindowSizeAndScale)
 
     auto app = makeStandalone();
     ASSERT_EQ(app->wrapperType, juce::AudioProcessor::wrapperType_Standalone);
+    ASSERT_TRUE(app->isStartingUp());
     app->stateManager.pushUndo();
 
     // An unparseable block does not use up the rule.
     restore(*app, blockFromText("not xml"));
     EXPECT_FALSE(app->restoredOnce);
 
+    // The device may start before the wrapper restores: the restore is still the start-up one.
+    app->prepareToPlay(48000.0, 256);
     restore(*app, state);
+    app->releaseResources();
     EXPECT_TRUE(app->restoredOnce);
     EXPECT_EQ(app->uiState.getProperty("editorWidth").toString(), "1500");
     EXPECT_EQ(app->uiState.getProperty("editorHeight").toString(), "900");
@@ -386,21 +390,35 @@ TEST_F(ProcessorStateTest, StandaloneStartUpRestoreTakesOnlyWindowSizeAndScale)
     EXPECT_TRUE(app->levelMatch.load());
 }
 
-// Started without a saved state, the first "Load a saved state..." comes after the device
-// started: it is a full restore.
-TEST_F(ProcessorStateTest, StandaloneRestoreAfterTheDeviceStartedRestoresEverything)
+// Started without a saved state, the user's first "Load a saved state..." comes once the
+// application runs: a full restore, whether the audio device ever started or not.
+TEST_F(ProcessorStateTest, StandaloneRestoreAfterStartUpRestoresEverything)
 {
     DorvenAudioProcessor source;
     set(source, "inputGain", 8.0f);
     source.presetLibrary.setCurrent("factory:x", "X");
     const auto state = save(source);
 
-    auto app = makeStandalone();
-    app->prepareToPlay(48000.0, 256);
-    restore(*app, state);
-    app->releaseResources();
-    EXPECT_FLOAT_EQ(value(*app, "inputGain"), 8.0f);
-    EXPECT_EQ(app->presetLibrary.currentName, "X");
+    for (const bool deviceStarted : { false, true })
+    {
+        SCOPED_TRACE(deviceStarted);
+        auto app = makeStandalone();
+        for (int i = 0; i < 100 && app->isStartingUp(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        ASSERT_FALSE(app->isStartingUp());
+        if (deviceStarted)
+            app->prepareToPlay(48000.0, 256);
+        restore(*app, state);
+        app->releaseResources();
+        EXPECT_FLOAT_EQ(value(*app, "inputGain"), 8.0f);
+        EXPECT_EQ(app->presetLibrary.currentName, "X");
+    }
+
+    // Outside the stand-alone application there is no start-up restore.
+    DorvenAudioProcessor hosted;
+    EXPECT_FALSE(hosted.isStartingUp());
+    restore(hosted, state);
+    EXPECT_FLOAT_EQ(value(hosted, "inputGain"), 8.0f);
 }
 
 TEST_F(ProcessorStateTest, ANewProcessorStartsFromTheDefaultPresetOrInit)
