@@ -101,7 +101,9 @@ TEST(BandProcessor, GainGlidesLinearlyInDbOverExactly30MsWithoutCrossfade)
         ASSERT_NEAR(band.p.getSmoothedGain(), 12.0 * done / steps, 1e-9) << done;
         ASSERT_EQ(band.p.getCrossfadePosition(), 1.0);
         if (done < steps)
+        {
             ASSERT_LT(band.p.getSmoothedGain(), 12.0);
+        }
     }
     EXPECT_EQ(band.p.getSmoothedGain(), 12.0);
 }

@@ -336,7 +336,9 @@ TEST(FilterDesign, WorkedFigures)
         const BiquadCascade cascade = dorven::designBandFilter(c.p, c.fs);
         EXPECT_NEAR(cascade.magnitudeDb(c.atHz, c.fs), c.expectedDb, c.tolerance) << c.what;
         if (c.sections >= 0)
+        {
             EXPECT_EQ(cascade.numSections, c.sections) << c.what;
+        }
     }
 }
 

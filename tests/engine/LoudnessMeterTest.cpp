@@ -165,7 +165,9 @@ TEST(LoudnessMeter, BurstsReadMinus23OnTheirScale)
         {
             feeder.play(-20.0, 1.34);
             if (i > 0)
+            {
                 EXPECT_NEAR(meter.shortTerm.load(), -23.0, 0.1) << "period " << i;
+            }
             feeder.play(-30.0, 1.66);
             EXPECT_NEAR(meter.shortTerm.load(), -23.0, 0.1) << "period " << i;
         }

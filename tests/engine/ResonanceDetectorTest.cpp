@@ -69,7 +69,9 @@ TEST(ResonanceDetector, CloseCandidatesKeepOnlyTheDeeper)
         ASSERT_EQ(peaks.size(), c.expectedPeaks) << c.octavesApart;
         EXPECT_NEAR(peaks[0].frequency, 1000.0, 3.0);
         if (c.expectedPeaks == 2)
+        {
             EXPECT_NEAR(peaks[1].frequency, upper, 3.0);
+        }
     }
 }
 

@@ -86,10 +86,14 @@ TEST(LoudnessView, NumberTicksAndMarksFollowTheThresholds)
         EXPECT_EQ(pixelsNear(image, markColumn, amber) > 0, c.mark) << c.integrated;
         EXPECT_EQ(pixelsNear(image, numberRow, amber, 30) > 0, c.amberNumber) << c.integrated;
         if (! c.amberNumber)
+        {
             EXPECT_GT(pixelsNear(image, numberRow, dim, 30), 0) << c.integrated;
+        }
         const int barPixels = countPixels(image, barInside, [](juce::Colour p) { return p.getBrightness() > 0.3f; });
         EXPECT_EQ(barPixels > 0, c.bar) << c.integrated;
         if (c.shortTerm > 0.0f)
+        {
             EXPECT_GT(barPixels, 10 * 150) << "full column";
+        }
     }
 }

@@ -170,7 +170,9 @@ TEST(FactoryPresetTable, TotalsOverTheWholeTable)
 
             if (isCutOrShelf(b.type) && juce::String(row.id) != "creative.resonant-low-pass"
                 && juce::String(row.id) != "creative.resonant-high-pass")
+            {
                 EXPECT_EQ(b.q, 0.7071f) << row.id;
+            }
 
             if (b.dynamic)
             {
@@ -185,7 +187,9 @@ TEST(FactoryPresetTable, TotalsOverTheWholeTable)
                 minRelease = std::min(minRelease, b.release);
                 maxRelease = std::max(maxRelease, b.release);
                 if (juce::String(row.id) != "vocals.dynamic-air")
+                {
                     EXPECT_EQ(b.gain, 0.0f) << row.id;
+                }
             }
             else
             {
