@@ -38,18 +38,6 @@ Biquad firstSection(int type, double freq, double q, double sampleRate) noexcept
 constexpr double identityStateFloor = 1.0e-10;
 } // namespace
 
-double dynamicGainDb(double levelDb, double thresholdDb, double rangeDb) noexcept
-{
-    const double over = levelDb - thresholdDb;
-    double g = 0.0;
-    if (over > 3.0)
-        g = over;
-    else if (over >= -3.0)
-        g = (over + 3.0) * (over + 3.0) / 12.0;
-    g = std::min(g, std::abs(rangeDb));
-    return rangeDb < 0.0 ? -g : g;
-}
-
 BandProcessor::BandProcessor()
 {
     frequencySmoother.setCurrentAndTargetValue(1.0);
@@ -78,6 +66,7 @@ bool BandProcessor::isIdentity(const BiquadCascade& cascade)
 void BandProcessor::prepare(double rate)
 {
     sampleRate = rate > 0.0 ? rate : 48000.0;
+    monitor.setSampleRate(sampleRate);
     settled = false;
     const int steps = (int) std::floor(0.03 * sampleRate);
     frequencySmoother.reset(steps);
@@ -124,7 +113,7 @@ void BandProcessor::reset()
     activity = 0.0;
     rampCurrent = rampTarget;
     dynamicGain = 0.0;
-    publishedDynamicGain.store(0.0f, std::memory_order_relaxed);
+    monitor.publishGain(0.0f);
 }
 
 void BandProcessor::clearListenState()
@@ -539,13 +528,13 @@ void BandProcessor::updateDetectedGain()
         }
 
         if (isLearning())
-            addLearnedLevel(levelDb, blockLength);
+            monitor.addLearnedLevel(levelDb, blockLength);
     }
     else
         dynamicGain = 0.0;
 
     if (! isSpectralDynamic())
-        publishedDynamicGain.store((float) dynamicGain, std::memory_order_relaxed);
+        monitor.publishGain((float) dynamicGain);
 
     if (rampCurrent <= 0.0 && rampTarget <= 0.0)
     {
@@ -569,58 +558,4 @@ void BandProcessor::renderDetectorSignal(double* const* channels, int n, int k, 
     }
 }
 
-void BandProcessor::addLearnedLevel(double levelDb, int numSamples)
-{
-    if (! (levelDb > -80.0))
-        return;
-    const int bin = std::clamp((int) ((levelDb + 80.0) * 2.0), 0, histogramBins - 1);
-    histogram[(size_t) bin].fetch_add(1, std::memory_order_relaxed);
-    learnedSamples.fetch_add((std::uint32_t) std::max(0, numSamples), std::memory_order_relaxed);
-}
-
-void BandProcessor::startLearning()
-{
-    for (auto& bin : histogram)
-        bin.store(0, std::memory_order_relaxed);
-    learnedSamples.store(0, std::memory_order_relaxed);
-    learningTarget = sampleRate;
-    learning.store(true, std::memory_order_relaxed);
-}
-
-double BandProcessor::learnProgress() const
-{
-    return learningTarget > 0.0 ? learnedSamples.load(std::memory_order_relaxed) / learningTarget : 0.0;
-}
-
-double BandProcessor::levelPercentile(double fraction) const
-{
-    std::array<std::uint32_t, histogramBins> bins {};
-    double total = 0.0;
-    for (size_t i = 0; i < bins.size(); ++i)
-    {
-        bins[i] = histogram[i].load(std::memory_order_relaxed);
-        total += bins[i];
-    }
-    double running = 0.0;
-    for (size_t i = 0; i < bins.size(); ++i)
-    {
-        running += bins[i];
-        if (running >= total * fraction)
-            return ((double) i + 0.5) * 0.5 - 80.0;
-    }
-    return 10.0;
-}
-
-std::optional<float> BandProcessor::suggestThreshold() const
-{
-    std::uint64_t total = 0;
-    for (const auto& bin : histogram)
-        total += bin.load(std::memory_order_relaxed);
-    if (total == 0)
-        return std::nullopt;
-    const double p95 = levelPercentile(0.95);
-    const double p50 = levelPercentile(0.5);
-    const double suggestion = std::round((p95 + p50) / 2.0 * 2.0) / 2.0;
-    return (float) std::clamp(suggestion, -80.0, 0.0);
-}
 } // namespace dorven

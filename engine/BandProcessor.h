@@ -2,28 +2,19 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "engine/BandMonitor.h"
 #include "engine/BandSettings.h"
 #include "engine/EnvelopeFollower.h"
 #include "engine/FilterDesign.h"
 
-#include <array>
-#include <atomic>
-#include <cstdint>
-#include <optional>
-
 namespace dorven
 {
-// The gain computer of a dynamic band in dB: 6 dB soft knee, one dB per dB above it, limited by
-// |range|; a negative range cuts, a positive range boosts.
-double dynamicGainDb(double levelDb, double thresholdDb, double rangeDb) noexcept;
-
 // The audio-thread state of one band: gliding filter, structural crossfades, on/off ramp,
-// dynamics with their detector, and the threshold-learn histogram.
+// dynamics with their detector; its monitor carries the published gain and the threshold learn.
 class BandProcessor
 {
 public:
     static constexpr int maxBlock = 32;      // largest sub-block the engine passes
-    static constexpr int histogramBins = 180; // 0.5 dB bins from -80 dB
     static constexpr int noShape = 10;       // designed shape before the first design
 
     BandProcessor();
@@ -52,7 +43,7 @@ public:
             return updateDetectedGain();
         dynamicGain = 0.0;
         if (! spectralDynamic)
-            publishedDynamicGain.store(0.0f, std::memory_order_relaxed);
+            monitor.publishGain(0.0f);
         if (rampCurrent <= 0.0 && rampTarget <= 0.0)
         {
             clearFilterStates();
@@ -67,25 +58,10 @@ public:
     // Audio thread: clears the state of the listen (detector rendering) filters.
     void clearListenState();
 
-    // Message thread: starts a threshold learn of one second of audio.
-    void startLearning();
-    // Message thread: ends a learn (the histogram stays).
-    void stopLearning() { learning.store(false, std::memory_order_relaxed); }
-    // Any thread: a learn is running.
-    bool isLearning() const { return learning.load(std::memory_order_relaxed); }
-    // Message thread: learned samples / one second.
-    double learnProgress() const;
-    // Message thread: level in dB at which the histogram reaches the fraction f (10 when none).
-    double levelPercentile(double fraction) const;
-    // Message thread: suggested threshold in dB (nearest 0.5 dB, -80..0); none for an empty histogram.
-    std::optional<float> suggestThreshold() const;
-    // Audio thread (band or spectral stage): counts one level in dB (only above -80 dB) for numSamples.
-    void addLearnedLevel(double levelDb, int numSamples);
-
-    // Any thread: the band's current dynamic gain in dB for the interface.
-    float getPublishedDynamicGain() const { return publishedDynamicGain.load(std::memory_order_relaxed); }
-    // Audio thread (spectral stage): publishes a spectral band's dynamic gain in dB.
-    void publishDynamicGain(float dB) { publishedDynamicGain.store(dB, std::memory_order_relaxed); }
+    // The band's published dynamic gain and threshold learn, shared with the interface.
+    BandMonitor& getMonitor() { return monitor; }
+    const BandMonitor& getMonitor() const { return monitor; }
+    bool isLearning() const { return monitor.isLearning(); }
 
     // Audio thread queries used by the engine.
     const BandSettings& getSettings() const { return settings; }
@@ -162,7 +138,6 @@ private:
     bool placementPending = false;
     bool detectorRedesign = true;
     bool designedAnalog = false;
-    std::atomic<bool> learning { false };
     int placementInEffect = placeStereo;
     int designedShape = noShape, designedSlope = -1;
     int blockLength = 0, detectorChannels = 0;
@@ -173,7 +148,6 @@ private:
     double smoothedFrequency = 1000.0, smoothedQ = 1.0, smoothedGain = 0.0;
     double designedFrequency = -1.0, designedQ = -1.0, designedGain = 0.0;
     double dynamicGain = 0.0;
-    std::atomic<float> publishedDynamicGain { 0.0f };
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Multiplicative> frequencySmoother, qSmoother;
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> gainSmoother;
     State currentState {};
@@ -189,8 +163,7 @@ private:
     EnvelopeFollower followers[2];
     double activity = 0.0, adaptiveReleaseMs = 30.0;
     double blockPeak = 0.0;
-    std::array<std::atomic<std::uint32_t>, histogramBins> histogram {};
-    std::atomic<std::uint32_t> learnedSamples { 0 };
-    double learningTarget = 48000.0;
+
+    BandMonitor monitor;
 };
 } // namespace dorven

@@ -2,6 +2,10 @@
 
 namespace dorven
 {
+// The gain computer of a dynamic band (and of each bin of a spectral band) in dB: 6 dB soft knee, one dB per dB above it, limited by
+// |range|; a negative range cuts, a positive range boosts.
+double dynamicGainDb(double levelDb, double thresholdDb, double rangeDb) noexcept;
+
 // Attack/release follower of a rectified detector signal, one per detector channel.
 class EnvelopeFollower
 {

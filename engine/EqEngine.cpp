@@ -51,6 +51,8 @@ EqEngine::EqEngine()
     outputGain.setCurrentAndTargetValue(1.0);
     autoGain.setCurrentAndTargetValue(1.0);
     polarity.setCurrentAndTargetValue(0.0);
+    for (int i = 0; i < numBands; ++i)
+        monitors[i] = &bands[i].getMonitor();
 }
 
 bool EqEngine::isSpectralBand(const BandSettings& band)
@@ -670,7 +672,7 @@ void EqEngine::clearSpectralStage()
 void EqEngine::processSpectralStage(float* const* main, int n, int count, const float* const* sidechain, int m)
 {
     spectralStage.setInputGainDb(globals.inputGainDb);
-    spectralStage.process(main, n, count, sidechain, m, bands);
+    spectralStage.process(main, n, count, sidechain, m, monitors);
 }
 
 double EqEngine::estimateAutoGain(const BandSettings* bandRecords, double rate)

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "engine/AutoGain.h"
+#include "engine/BandMonitor.h"
 #include "engine/BandProcessor.h"
 #include "engine/BiquadKernels.h"
 #include "engine/BandSettings.h"
@@ -47,26 +48,36 @@ public:
     void process(float* const* channels, int numChannels, int numSamples,
                  const float* const* sidechain, int numSidechainChannels);
 
-    // Audio thread state for the interface (band editor: learning, published dynamic gain).
-    BandProcessor& getBandProcessor(int index) { return bands[(size_t) juce::jlimit(0, numBands - 1, index)]; }
-    const BandProcessor& getBandProcessor(int index) const
+    // ---- Read by the interface: monitors and published values, never the stages themselves ----
+    // Band i's monitor: published dynamic gain and threshold learn. The interface starts and stops
+    // a learn through the non-const one; everything else of it is read-only.
+    BandMonitor& getBandMonitor(int index) { return *monitors[(size_t) juce::jlimit(0, numBands - 1, index)]; }
+    const BandMonitor& getBandMonitor(int index) const
     {
-        return bands[(size_t) juce::jlimit(0, numBands - 1, index)];
+        return *monitors[(size_t) juce::jlimit(0, numBands - 1, index)];
     }
     // Any thread: automatic gain in dB, level-match gain in dB (published per block / sub-block).
     float getAutoGainDb() const { return autoGainDb.load(std::memory_order_relaxed); }
     float getLevelMatchDb() const { return levelMatchDb.load(std::memory_order_relaxed); }
-    // Audio thread / tests: samples the dry path is delayed by in the configuration in effect.
+    // Any thread: band i's spectral-dynamics gain in dB at grid point k of the analysis grid
+    // (0 outside the table; a row being rewritten may be read half old, half new).
+    float spectralGainDb(int band, int gridPoint) const { return spectralStage.getTableGain(band, gridPoint); }
+    // Any thread: copies band i's row of gridSize spectral gains in dB into destination.
+    void copySpectralGainRow(int band, float* destination) const { spectralStage.copyTableRow(band, destination); }
+
+    // ---- Tests only: the audio thread's own objects and state, read while nothing processes ----
+    const BandProcessor& bandProcessorForTests(int index) const
+    {
+        return bands[(size_t) juce::jlimit(0, numBands - 1, index)];
+    }
+    const PhaseStage& phaseStageForTests() const { return phaseStage; }
+    // Samples the dry path is delayed by in the configuration in effect.
     int getAlignmentLatency() const { return alignmentLatency; }
-    // Audio thread / tests: 0 running, 1 fading out, 2 muted, 3 fading in.
+    // 0 running, 1 fading out, 2 muted, 3 fading in.
     int getTransitionState() const { return transitionState; }
-    // Audio thread / tests: length of each alignment ring.
+    // Length of each alignment ring.
     int getRingLength() const { return (int) mainRing[0].size(); }
     double getSampleRate() const { return sampleRate; }
-    // The spectral stage (its 24 x 240 gain table is read by the graph without locks).
-    const SpectralDynamics& getSpectralDynamics() const { return spectralStage; }
-    // Audio thread / tests: the phase stage.
-    const PhaseStage& getPhaseStage() const { return phaseStage; }
 
     std::atomic<int> soloBand { -1 };     // -1 none, else 0..23; message thread writes
     std::atomic<int> listenBand { -1 };   // -1 none, else 0..23; message thread writes
@@ -131,6 +142,7 @@ private:
     int mutedSamples = 0;
 
     BandProcessor bands[numBands];
+    BandMonitor* monitors[numBands] {}; // each band's own monitor, in band order
     // While every band is settled or idle and the channel pass is one chain of plain stereo bands,
     // that chain is kept and run again in the next sub-blocks without walking the bands.
     StereoSection cachedChain[numBands * BiquadCascade::maxSections];

@@ -1,6 +1,7 @@
 #include "engine/SpectralDynamics.h"
 
-#include "engine/BandProcessor.h"
+#include "engine/BandMonitor.h"
+#include "engine/EnvelopeFollower.h"
 #include "engine/FilterDesign.h"
 
 #include <algorithm>
@@ -190,7 +191,7 @@ bool SpectralDynamics::updateBandCurves(Band& band, long& budgetLeft, bool first
 
 //==============================================================================
 void SpectralDynamics::process(float* const* main, int numMain, int numSamples, const float* const* sidechain,
-                               int numSidechain, BandProcessor* bandProcessors)
+                               int numSidechain, BandMonitor* const* monitors)
 {
     numMain = std::clamp(numMain, 0, 2);
     numSidechain = sidechain != nullptr ? std::clamp(numSidechain, 0, 2) : 0;
@@ -219,7 +220,7 @@ void SpectralDynamics::process(float* const* main, int numMain, int numSamples, 
         if (hopCounter >= hop)
         {
             hopCounter = 0;
-            runFrame(numMain, numSidechain, bandProcessors);
+            runFrame(numMain, numSidechain, monitors);
         }
     }
 }
@@ -239,7 +240,7 @@ void SpectralDynamics::overlapAddPassThrough(int numMain)
     }
 }
 
-void SpectralDynamics::runFrame(int numMain, int numSidechain, BandProcessor* processors)
+void SpectralDynamics::runFrame(int numMain, int numSidechain, BandMonitor* const* monitors)
 {
     const double activityStep = (double) hop / (0.03 * sampleRate);
     bool frameActive = false;
@@ -255,7 +256,7 @@ void SpectralDynamics::runFrame(int numMain, int numSidechain, BandProcessor* pr
         else if (band.activity > target)
             band.activity = std::max(target, band.activity - activityStep);
 
-        learning[(size_t) b] = processors != nullptr && isSpectralDynamic(band.settings) && processors[b].isLearning();
+        learning[(size_t) b] = monitors != nullptr && isSpectralDynamic(band.settings) && monitors[b]->isLearning();
         if (band.activity > 0.0 || learning[(size_t) b])
         {
             frameActive = true;
@@ -266,8 +267,8 @@ void SpectralDynamics::runFrame(int numMain, int numSidechain, BandProcessor* pr
             std::fill(band.envelope.begin(), band.envelope.end(), 0.0f);
             for (auto& value : table[(size_t) b])
                 value.store(0.0f, std::memory_order_relaxed);
-            if (processors != nullptr)
-                processors[b].publishDynamicGain(0.0f);
+            if (monitors != nullptr)
+                monitors[b]->publishGain(0.0f);
             band.wasActive = false;
         }
     }
@@ -372,7 +373,7 @@ void SpectralDynamics::runFrame(int numMain, int numSidechain, BandProcessor* pr
                     peak = std::max(peak, spread[(size_t) k]);
             const double level = 20.0 * std::log10((double) peak + 1e-12) + offset;
             if (level > -80.0)
-                processors[b].addLearnedLevel(level, hop);
+                monitors[b]->addLearnedLevel(level, hop);
         }
 
         if (band.activity <= 0.0)
@@ -479,8 +480,8 @@ void SpectralDynamics::runFrame(int numMain, int numSidechain, BandProcessor* pr
             }
         }
 
-        if (processors != nullptr)
-            processors[b].publishDynamicGain(strongest);
+        if (monitors != nullptr)
+            monitors[b]->publishGain(strongest);
         auto& row = table[(size_t) b];
         for (int i = 0; i < gridSize; ++i)
         {

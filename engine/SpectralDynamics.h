@@ -12,7 +12,7 @@
 
 namespace dorven
 {
-class BandProcessor;
+class BandMonitor;
 
 // Dynamics of spectral bands: a short-time Fourier transform (Hann, 75 % overlap) in which each bin
 // inside a band's shape gets its own gain from its own level against the band's threshold. Adds a
@@ -42,10 +42,9 @@ public:
     void setInputGainDb(double dB) { inputGainDb = dB; }
 
     // Audio thread: processes the main channels in place (output = input delayed by N plus the
-    // spectral gains). bandProcessors: the engine's 24 band processors (learning, published gains),
-    // or null.
+    // spectral gains). monitors: the 24 bands' monitors (learning, published gains), or null.
     void process(float* const* main, int numMainChannels, int numSamples, const float* const* sidechain,
-                 int numSidechainChannels, BandProcessor* bandProcessors);
+                 int numSidechainChannels, BandMonitor* const* monitors);
 
     int getFftSize() const { return fftSize; }
     int getLatencySamples() const { return fftSize; }
@@ -69,7 +68,7 @@ private:
         std::vector<float> envelope;
     };
 
-    void runFrame(int numMain, int numSidechain, BandProcessor* bandProcessors);
+    void runFrame(int numMain, int numSidechain, BandMonitor* const* monitors);
     // Redoes the band's weighting curve unless that would take the frame's curve work past its
     // budget (section evaluations, the first curve of a frame always goes); true when done.
     bool updateBandCurves(Band& band, long& budgetLeft, bool firstOfFrame);

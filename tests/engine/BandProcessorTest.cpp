@@ -218,7 +218,7 @@ TEST(BandProcessor, DynamicBellCutsOrBoostsByTheLevelInTheBand)
         Band band(dyn);
         band.play(c.amplitude, 1000.0, 0.5);
         EXPECT_NEAR(band.p.getDynamicGainDb(), c.expected, 1e-9) << c.amplitude << " " << c.range;
-        EXPECT_NEAR(band.p.getPublishedDynamicGain(), c.expected, 1e-6);
+        EXPECT_NEAR(band.p.getMonitor().displayGainDb(), c.expected, 1e-6);
     }
 }
 
@@ -260,34 +260,43 @@ TEST(BandProcessor, ThresholdLearnCountsLevelsAboveMinus80AndSuggests)
 {
     BandProcessor p;
     p.prepare(rate);
-    EXPECT_FALSE(p.suggestThreshold().has_value()); // empty histogram: no suggestion
-    p.startLearning();
-    p.addLearnedLevel(-90.0, 32);
-    p.addLearnedLevel(-80.0, 32); // at -80 dB: not counted
-    EXPECT_FALSE(p.suggestThreshold().has_value());
-    EXPECT_EQ(p.learnProgress(), 0.0);
+    auto& m = p.getMonitor();
+    EXPECT_FALSE(m.suggestThreshold().has_value()); // empty histogram: no suggestion
+    m.startLearning();
+    EXPECT_EQ(m.learnSampleRate(), rate); // the band's rate, recorded at the start
+    m.addLearnedLevel(-90.0, 32);
+    m.addLearnedLevel(-80.0, 32); // at -80 dB: not counted
+    EXPECT_FALSE(m.suggestThreshold().has_value());
+    EXPECT_EQ(m.learnProgress(), 0.0);
     for (int i = 0; i < 10; ++i)
     {
-        p.addLearnedLevel(-20.0, 32);
-        p.addLearnedLevel(-10.0, 32);
+        m.addLearnedLevel(-20.0, 32);
+        m.addLearnedLevel(-10.0, 32);
     }
-    EXPECT_NEAR(p.learnProgress(), 20.0 * 32.0 / rate, 1e-12);
-    EXPECT_DOUBLE_EQ(p.levelPercentile(0.5), -19.75);
-    EXPECT_DOUBLE_EQ(p.levelPercentile(0.95), -9.75);
-    ASSERT_TRUE(p.suggestThreshold().has_value());
-    EXPECT_FLOAT_EQ(*p.suggestThreshold(), -15.0f); // (-9.75 - 19.75) / 2 to the nearest 0.5 dB
-    p.addLearnedLevel(40.0, 32); // above the top bin: counts into bin 179
-    EXPECT_DOUBLE_EQ(p.levelPercentile(1.0), 9.75);
+    EXPECT_EQ(m.histogramTotal(), 20u * 32u);
+    EXPECT_NEAR(m.learnProgress(), 20.0 * 32.0 / rate, 1e-12);
+    EXPECT_DOUBLE_EQ(m.levelPercentile(0.5), -19.75);
+    EXPECT_DOUBLE_EQ(m.levelPercentile(0.95), -9.75);
+    ASSERT_TRUE(m.suggestThreshold().has_value());
+    EXPECT_FLOAT_EQ(*m.suggestThreshold(), -15.0f); // (-9.75 - 19.75) / 2 to the nearest 0.5 dB
+    m.addLearnedLevel(40.0, 32); // above the top bin: counts into bin 179
+    EXPECT_DOUBLE_EQ(m.levelPercentile(1.0), 9.75);
+
+    // A new learn starts from nothing.
+    m.startLearning();
+    EXPECT_EQ(m.histogramTotal(), 0u);
+    EXPECT_FALSE(m.suggestThreshold().has_value());
 }
 
 TEST(BandProcessor, LearningOnAPlainBandRunsTheDetectorWithoutChangingTheGain)
 {
     Band band(bellAt(1000.0f, 3.0f));
-    band.p.startLearning();
+    auto& monitor = band.p.getMonitor();
+    monitor.startLearning();
     band.play(0.5, 1000.0, 1.0);
-    EXPECT_GE(band.p.learnProgress(), 1.0);
-    EXPECT_TRUE(band.p.suggestThreshold().has_value());
+    EXPECT_GE(monitor.learnProgress(), 1.0);
+    EXPECT_TRUE(monitor.suggestThreshold().has_value());
     EXPECT_EQ(band.p.getDynamicGainDb(), 0.0);
-    band.p.stopLearning();
-    EXPECT_FALSE(band.p.isLearning());
+    monitor.stopLearning();
+    EXPECT_FALSE(monitor.isLearning());
 }

@@ -423,7 +423,40 @@ TEST(EqEngine, ChangesAfterASettledStretchTakeEffect)
     // A learn started on a settled band runs its detector.
     Signal sc = input;
     run(*b, sc, 512, false, 0, 9600);
-    b->getBandProcessor(1).startLearning();
+    b->getBandMonitor(1).startLearning();
     run(*b, sc, 512, false, 9600, total);
-    EXPECT_GE(b->getBandProcessor(1).learnProgress(), 0.99);
+    EXPECT_GE(b->getBandMonitor(1).learnProgress(), 0.99);
+}
+
+// The interface's views: each band's monitor and spectral row show that band's own dynamics, and a
+// learn started through the engine records the engine's rate.
+TEST(EqEngine, BandMonitorsAndSpectralTableShowEachBandsOwnValues)
+{
+    using namespace dorven;
+    const double rate = 44100.0;
+    BandSettings iir = makeBand(bell, 1000.0f, 0.0f);
+    iir.dynamic = true; // threshold -30 dB, range -6 dB
+    BandSettings spectral = makeBand(bell, 1000.0f, 0.0f);
+    spectral.dynamic = spectral.spectral = true;
+    auto engine = makeEngine({ {}, {}, {}, iir, {}, spectral, {}, makeBand(bell, 200.0f, 2.0f) }, {}, 2, rate);
+    engine->getBandMonitor(7).startLearning();
+    EXPECT_EQ(engine->getBandMonitor(7).learnSampleRate(), rate);
+
+    Signal s(0);
+    s.left = sine((int) rate, 1000.0, 0.5, rate);
+    s.right = s.left;
+    run(*engine, s, 512);
+
+    const EqEngine& view = *engine;
+    const int at1k = gridIndex(1000.0);
+    EXPECT_NEAR(view.getBandMonitor(3).displayGainDb(), -6.0f, 0.05f);
+    EXPECT_LT(view.getBandMonitor(5).displayGainDb(), -3.0f);
+    EXPECT_LT(view.spectralGainDb(5, at1k), -3.0f);
+    EXPECT_EQ(view.spectralGainDb(3, at1k), 0.0f);
+    EXPECT_EQ(view.getBandMonitor(7).displayGainDb(), 0.0f); // learning changes no gain
+    EXPECT_GE(view.getBandMonitor(7).learnProgress(), 0.95);
+    EXPECT_EQ(view.getBandMonitor(3).histogramTotal(), 0u);
+    std::vector<float> row((size_t) gridSize);
+    view.copySpectralGainRow(5, row.data());
+    EXPECT_EQ(row[(size_t) at1k], view.spectralGainDb(5, at1k));
 }

@@ -131,7 +131,7 @@ TEST(PhaseStageEngine, ProcessNeverAllocatesAcrossReconfigurations)
     }
     EXPECT_EQ(counter.count(), 0u);
     EXPECT_GT(transitions, 0);
-    EXPECT_GT(engine->getPhaseStage().getKernelsPublished(), 0);
+    EXPECT_GT(engine->phaseStageForTests().getKernelsPublished(), 0);
 }
 
 // Level match keeps its gain while a configuration change fades, mutes and fades back in.

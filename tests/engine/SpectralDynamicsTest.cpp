@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/BandProcessor.h"
+#include "engine/BandMonitor.h"
 #include "engine/SpectralDynamics.h"
 #include "support/TestSupport.h"
 
@@ -34,7 +34,21 @@ BandSettings spectralBell(double freq, double q, double threshold, double range,
 
 using Stereo = std::array<std::vector<float>, 2>;
 
-Stereo run(SpectralDynamics& stage, const Stereo& input, dorven::BandProcessor* processors = nullptr)
+// The 24 band monitors the stage writes, and the list of them it takes.
+struct Monitors
+{
+    std::array<dorven::BandMonitor, 24> bands;
+    std::array<dorven::BandMonitor*, 24> pointers {};
+    Monitors()
+    {
+        for (size_t i = 0; i < bands.size(); ++i)
+            pointers[i] = &bands[i];
+    }
+    dorven::BandMonitor* const* list() { return pointers.data(); }
+    dorven::BandMonitor& operator[](size_t i) { return bands[i]; }
+};
+
+Stereo run(SpectralDynamics& stage, const Stereo& input, dorven::BandMonitor* const* monitors = nullptr)
 {
     auto out = input;
     const int total = (int) input[0].size();
@@ -43,7 +57,7 @@ Stereo run(SpectralDynamics& stage, const Stereo& input, dorven::BandProcessor* 
     {
         const int n = std::min(total - done, size);
         float* channels[2] = { out[0].data() + done, out[1].data() + done };
-        stage.process(channels, 2, n, nullptr, 0, processors);
+        stage.process(channels, 2, n, nullptr, 0, monitors);
         done += n;
         size = size * 5 % 777 + 1;
     }
@@ -132,18 +146,18 @@ TEST(SpectralDynamics, CutsTheLoudToneOnly)
 {
     SpectralDynamics stage;
     stage.prepare(48000.0, 2);
-    std::array<dorven::BandProcessor, 24> processors;
+    Monitors monitors;
     stage.setBand(2, spectralBell(1000.0, 1.0, -30.0, -6.0));
     stage.clear();
 
     const auto x = tones(48000, { { 1000.0, 0.5 }, { 100.0, 0.01 } });
-    const auto y = run(stage, x, processors.data());
+    const auto y = run(stage, x, monitors.list());
     const double cut = 20.0 * std::log10(amplitudeAt(y[0], 1000.0, 8192) / 0.5);
     EXPECT_LT(cut, -5.0);
     EXPECT_GT(cut, -6.5);
     EXPECT_NEAR(20.0 * std::log10(amplitudeAt(y[1], 100.0, 8192) / 0.01), 0.0, 0.1);
 
-    EXPECT_NEAR(processors[2].getPublishedDynamicGain(), -6.0, 0.3);
+    EXPECT_NEAR(monitors[2].displayGainDb(), -6.0, 0.3);
     const int at1k = dorven::gridIndex(1000.0);
     EXPECT_LT(stage.getTableGain(2, at1k), -5.0);
     EXPECT_GT(stage.getTableGain(2, dorven::gridIndex(100.0)), -0.2);
@@ -153,9 +167,9 @@ TEST(SpectralDynamics, CutsTheLoudToneOnly)
     auto off = spectralBell(1000.0, 1.0, -30.0, -6.0);
     off.enabled = false;
     stage.setBand(2, off);
-    run(stage, tones(9600, { { 1000.0, 0.5 } }), processors.data());
+    run(stage, tones(9600, { { 1000.0, 0.5 } }), monitors.list());
     EXPECT_EQ(stage.getTableGain(2, at1k), 0.0f);
-    EXPECT_EQ(processors[2].getPublishedDynamicGain(), 0.0f);
+    EXPECT_EQ(monitors[2].displayGainDb(), 0.0f);
 }
 
 TEST(SpectralDynamics, MidBandIgnoresPureSide)
@@ -205,23 +219,23 @@ TEST(SpectralDynamics, LearningFillsTheHistogramEvenWhenTheBandIsOff)
 {
     SpectralDynamics stage;
     stage.prepare(48000.0, 2);
-    std::array<dorven::BandProcessor, 24> processors;
+    Monitors monitors;
     auto b = spectralBell(1000.0, 1.0, -30.0, -6.0);
     b.enabled = false;
     stage.setBand(7, b);
-    processors[7].startLearning();
-    processors[8].startLearning(); // not a spectral band: nothing here
-    run(stage, tones(48000, { { 1000.0, 0.25 } }), processors.data());
-    EXPECT_NEAR(processors[7].learnProgress(), 1.0, 0.05);
-    EXPECT_NEAR(processors[7].levelPercentile(0.5), -12.0, 1.5);
-    EXPECT_EQ(processors[8].learnProgress(), 0.0);
+    monitors[7].startLearning();
+    monitors[8].startLearning(); // not a spectral band: nothing here
+    run(stage, tones(48000, { { 1000.0, 0.25 } }), monitors.list());
+    EXPECT_NEAR(monitors[7].learnProgress(), 1.0, 0.05);
+    EXPECT_NEAR(monitors[7].levelPercentile(0.5), -12.0, 1.5);
+    EXPECT_EQ(monitors[8].learnProgress(), 0.0);
 }
 
 TEST(SpectralDynamics, ProcessNeverAllocates)
 {
     SpectralDynamics stage;
     stage.prepare(48000.0, 2);
-    std::array<dorven::BandProcessor, 24> processors;
+    Monitors monitors;
     auto x = tones(4096, { { 1000.0, 0.5 }, { 200.0, 0.3 } });
     float* channels[2] = { x[0].data(), x[1].data() };
     dorven::test::AllocationCounter counter;
@@ -236,7 +250,7 @@ TEST(SpectralDynamics, ProcessNeverAllocates)
         }
         if (round == 4)
             stage.clear();
-        stage.process(channels, 2, 4096, channels, 2, processors.data());
+        stage.process(channels, 2, 4096, channels, 2, monitors.list());
     }
     EXPECT_EQ(counter.count(), 0u);
 }
@@ -247,7 +261,7 @@ TEST(SpectralDynamics, ManyCurveChangesAreSpreadButAllArrive)
 {
     SpectralDynamics stage;
     stage.prepare(48000.0, 2);
-    std::array<dorven::BandProcessor, 24> processors;
+    Monitors monitors;
     for (int i = 0; i < 24; ++i)
     {
         auto b = spectralBell(1000.0 + 10.0 * i, 0.7, -60.0, -6.0);
@@ -256,14 +270,14 @@ TEST(SpectralDynamics, ManyCurveChangesAreSpreadButAllArrive)
         stage.setBand(i, b);
     }
     stage.clear();
-    run(stage, noise(512), processors.data()); // one frame
+    run(stage, noise(512), monitors.list()); // one frame
     int acting = 0;
     for (int i = 0; i < 24; ++i)
-        acting += processors[(size_t) i].getPublishedDynamicGain() < -0.01f ? 1 : 0; // 0 until its curve exists
+        acting += monitors[(size_t) i].displayGainDb() < -0.01f ? 1 : 0; // 0 until its curve exists
     EXPECT_GT(acting, 0);
     EXPECT_LT(acting, 24);
 
-    run(stage, noise(24000), processors.data());
+    run(stage, noise(24000), monitors.list());
     for (int i = 0; i < 24; ++i)
-        EXPECT_LT(processors[(size_t) i].getPublishedDynamicGain(), -0.01f) << i;
+        EXPECT_LT(monitors[(size_t) i].displayGainDb(), -0.01f) << i;
 }
