@@ -278,9 +278,12 @@ TEST(Layering, InterfaceNeverTakesABandProcessor)
     for (const auto& file : layeredSources(root))
     {
         const auto path = file.getRelativePathFrom(root).replaceCharacter('\\', '/');
-        if (isInterfaceFile(path) && codeOnly(file.loadFileAsString()).contains("getBandProcessor"))
+        const auto code = codeOnly(file.loadFileAsString());
+        // The engine's band processors and phase stage are handed out to tests only ("...ForTests").
+        if (isInterfaceFile(path) && (code.contains("getBandProcessor") || code.contains("ForTests(")))
             offenders.add(path);
     }
-    EXPECT_TRUE(offenders.isEmpty()) << "interface code calls getBandProcessor (read the band monitors instead):\n"
+    EXPECT_TRUE(offenders.isEmpty()) << "interface code takes a band processor or another test-only engine "
+                                        "object (read the band monitors instead):\n"
                                      << offenders.joinIntoString("\n");
 }
