@@ -86,6 +86,7 @@ protected:
     // The trash cannot take files: a plain file stands where its folder belongs.
     static void breakTheTrash()
     {
+        juce::File("~/.local/share/Trash").deleteRecursively();
         auto files = juce::File("~/.local/share/Trash/files");
         files.getParentDirectory().createDirectory();
         files.replaceWithText("a file where the trash folder belongs");
