@@ -8,6 +8,14 @@ namespace
 {
 using R = juce::Rectangle<int>;
 
+// A release as JUCE delivers it to a listener of the component that took the press.
+juce::MouseEvent releaseOn(juce::Component& pressed, juce::Point<int> local)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), local.toFloat(), {}, 0.0f, 0.0f, 0.0f,
+                            0.0f, 0.0f, &pressed, &pressed, now, local.toFloat(), now, 1, false);
+}
+
 TEST(PresetBrowserLayout, ButtonsAndNameAreaShareTheInnerArea)
 {
     struct Case
@@ -122,7 +130,7 @@ TEST_F(PresetBrowserTest, ReleaseOverTheNameOpensTheOptionsMenu)
     {
         auto* source = c.pressed;
         const auto local = source->getLocalPoint(strip.get(), c.release);
-        strip->mouseUp(mouseEvent(*source, local));
+        strip->mouseUp(releaseOn(*source, local));
         EXPECT_EQ(juce::PopupMenu::dismissAllActiveMenus(), c.opens) << c.what;
         runMessages();  // dismissed menus are deleted asynchronously
     }

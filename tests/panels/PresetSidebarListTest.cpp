@@ -229,36 +229,35 @@ TEST_F(PresetSidebarListTest, ClicksLoadToggleTheHeartOpenTheMenuOrSections)
     const auto id = library().getEntry(entry).id;
     library().setCurrent("", "x");
 
-    const auto right = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
-    list->mouseUp(mouseEvent(*list, { w / 2, presetY }, {}, true));  // a drag does nothing
+    mouseUp(*list, { w / 2, presetY }, { w / 2, presetY }, leftButton, true);  // a drag does nothing
     EXPECT_EQ(library().currentId, "");
-    list->mouseUp(mouseEvent(*list, { w - 40, presetY }));  // just left of the heart: loads
+    mouseUp(*list, { w - 40, presetY }, { w - 40, presetY });  // just left of the heart: loads
     EXPECT_EQ(library().currentId, id);
-    list->mouseUp(mouseEvent(*list, { w - 39, presetY }));  // the heart column
+    mouseUp(*list, { w - 39, presetY }, { w - 39, presetY });  // the heart column
     EXPECT_TRUE(library().favorites.contains(id));
-    list->mouseUp(mouseEvent(*list, { w - 1, presetY }));
+    mouseUp(*list, { w - 1, presetY }, { w - 1, presetY });
     EXPECT_FALSE(library().favorites.contains(id));
-    list->mouseUp(mouseEvent(*list, { 20, presetY }, right));
+    mouseUp(*list, { 20, presetY }, { 20, presetY }, rightButton);
     EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
     EXPECT_FALSE(library().favorites.contains(id));
     EXPECT_EQ(undo().getNumUndoSteps(), 1);
 
     // Section headers open and close in "All" without a search, with either button.
-    list->mouseUp(mouseEvent(*list, { 50, 10 }, right));
+    mouseUp(*list, { 50, 10 }, { 50, 10 }, rightButton);
     EXPECT_EQ(list->openSections.count("Init"), 0u);
     EXPECT_EQ(list->getRows()[1].kind, List::sectionRow);
-    list->mouseUp(mouseEvent(*list, { 50, 10 }));
+    mouseUp(*list, { 50, 10 }, { 50, 10 });
     EXPECT_EQ(list->openSections.count("Init"), 1u);
 
     list->query = "init";
     list->rebuild();
-    list->mouseUp(mouseEvent(*list, { 50, 10 }));
+    mouseUp(*list, { 50, 10 }, { 50, 10 });
     EXPECT_EQ(list->openSections.count("Init"), 1u);
     list->query.clear();
     list->filter = 1;
     list->rebuild();
-    list->mouseUp(mouseEvent(*list, { 50, 10 }));  // the message row
-    list->mouseUp(mouseEvent(*list, { 50, 5000 }));
+    mouseUp(*list, { 50, 10 }, { 50, 10 });  // the message row
+    mouseUp(*list, { 50, 5000 }, { 50, 5000 });
     EXPECT_EQ(list->openSections.size(), 1u);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/theme/Palette.h"
+#include "editor/theme/SkinSwitch.h"
 #include "engine/PluginProcessor.h"
 #include "engine/ParameterLayout.h"
 #include "panels/PresetActions.h"
@@ -8,6 +9,7 @@
 #include "state/PresetLibrary.h"
 #include "state/SettingsFile.h"
 #include "state/Translations.h"
+#include "support/ComponentTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -137,31 +139,12 @@ protected:
     int presetLoads = 0;
 };
 
-// Mouse events for components tested without a window.
-// dragged: the pointer moved past JUCE's drag threshold since the press.
-inline juce::MouseEvent mouseEvent(juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = {},
-                                   bool dragged = false)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(), mods, 0.0f, 0.0f, 0.0f,
-                            0.0f, 0.0f, &c, &c, now, p.toFloat(), now, 1, dragged);
-}
-
-inline juce::Image snapshot(juce::Component& c) { return c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f); }
-
-// Pixels in an area whose colour is close to a target colour (each channel within tolerance).
+// Pixels of an area whose colour is close to a target colour (each channel within tolerance).
 inline int pixelsNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour target, int tolerance = 40)
 {
-    int n = 0;
-    area = area.getIntersection(image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto c = image.getPixelAt(x, y);
-            if (std::abs(c.getRed() - target.getRed()) <= tolerance && std::abs(c.getGreen() - target.getGreen()) <= tolerance
-                && std::abs(c.getBlue() - target.getBlue()) <= tolerance && c.getAlpha() > 100)
-                ++n;
-        }
-    return n;
+    return countPixels(image, area, [&](juce::Colour c) {
+        return std::abs(c.getRed() - target.getRed()) <= tolerance && std::abs(c.getGreen() - target.getGreen()) <= tolerance
+            && std::abs(c.getBlue() - target.getBlue()) <= tolerance && c.getAlpha() > 100;
+    });
 }
 } // namespace dorven::test
