@@ -7,7 +7,9 @@ pkgs=(build-essential cmake pkg-config git
       libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
       libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      fonts-dejavu-core xvfb xauth)
+      fonts-dejavu-core xvfb xauth
+      xmp fb-music-high   # a piece of music (tracker module) and its renderer, for the EQ-match test
+      )
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
