@@ -1,6 +1,7 @@
 #include "panels/ReferenceAnalysis.h"
 
 #include "engine/EqMatchLearner.h"
+#include "state/Translations.h"
 
 #include <juce_events/juce_events.h>
 
@@ -18,7 +19,10 @@ ReferenceAnalysis::Result ReferenceAnalysis::analyse(const juce::File& file, dou
     r.file = file;
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    r.ok = readReferenceCurve(file, formats, r.curve, r.seconds, r.error, maxSeconds);
+    ReferenceError error;
+    r.ok = readReferenceCurve(file, formats, r.curve, r.seconds, error, maxSeconds);
+    if (! r.ok)
+        r.error = i18n::trFormat(error.text(), { { "file", error.fileName } });
     return r;
 }
 
