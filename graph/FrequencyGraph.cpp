@@ -19,10 +19,13 @@ public:
     explicit ProcessorCurveSource(const DorvenAudioProcessor& p) : processor(p) {}
     double sampleRate() const override { return processor.currentSampleRate(); }
     BandSettings effectiveBand(int band) const override { return processor.getEffectiveBand(band); }
-    float dynamicGainDb(int band) const override { return processor.engine.getBandMonitor(band).displayGainDb(); }
+    float dynamicGainDb(int band) const override
+    {
+        return processor.engine.getBandProcessor(band).getPublishedDynamicGain();
+    }
     void spectralGainRow(int band, float* destination) const override
     {
-        processor.engine.copySpectralGainRow(band, destination);
+        processor.engine.getSpectralDynamics().copyTableRow(band, destination);
     }
 
 private:

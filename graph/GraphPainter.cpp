@@ -5,6 +5,7 @@
 #include "engine/PluginProcessor.h"
 #include "graph/FrequencyGraph.h"
 #include "graph/GraphCurvePainter.h"
+#include "graph/GraphHitTest.h"
 #include "graph/GraphOverlayPainter.h"
 #include "graph/GraphScale.h"
 
