@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SpectrumAnalyser.h"
+#include "graph/GraphBackground.h"
 #include "graph/GraphCurves.h"
 #include "graph/GraphGeometry.h"
 #include "graph/GraphInstances.h"
@@ -136,6 +137,9 @@ public:
     SpectrumAnalyser& getPostAnalyser() { return postAnalyser; }
     SpectrumAnalyser& getSidechainAnalyser() { return sidechainAnalyser; }
     DorvenAudioProcessor& getProcessor() const { return processor; }
+    const GraphBackground& getBackgroundCache() const { return backgroundCache; }
+    // The static layers are drawn anew at the next paint.
+    void invalidateBackground() { backgroundCache.invalidate(); }
     BandActions& getActions() const { return actions; }
 
 private:
@@ -224,6 +228,7 @@ private:
     juce::uint32 statusTime = 0;
 
     GraphInstances instances;
+    GraphBackground backgroundCache;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FrequencyGraph)
 };

@@ -41,17 +41,54 @@ GraphCurvePainter::GraphCurvePainter(juce::Graphics& graphics, const FrequencyGr
 {
 }
 
+namespace
+{
+// Appends the points first..last of a curve (x0 + i dx, y[i]) as lines, leaving out every point
+// that lies within a tenth of a pixel of the straight line drawn instead (a swing-door
+// simplification: long flat or straight stretches become one segment, the picture stays the same).
+template <typename YOf>
+void addSimplifiedLine(juce::Path& path, size_t first, size_t last, int step, float x0, float dx, YOf yOf)
+{
+    constexpr float tolerance = 0.1f;
+    auto anchor = first;
+    float anchorY = yOf(anchor);
+    float low = -1.0e30f, high = 1.0e30f;
+    for (auto i = first; i != last;)
+    {
+        const auto next = (size_t) ((long) i + step);
+        const float distance = (float) std::abs((long) next - (long) anchor);
+        const float y = yOf(next);
+        const float newLow = std::max(low, (y - tolerance - anchorY) / distance);
+        const float newHigh = std::min(high, (y + tolerance - anchorY) / distance);
+        if (newLow > newHigh)
+        {
+            path.lineTo(x0 + (float) i * dx, yOf(i));
+            anchor = i;
+            anchorY = yOf(i);
+            const float d = (float) std::abs((long) next - (long) anchor);
+            low = (y - tolerance - anchorY) / d;
+            high = (y + tolerance - anchorY) / d;
+        }
+        else
+        {
+            low = newLow;
+            high = newHigh;
+        }
+        i = next;
+    }
+    path.lineTo(x0 + (float) last * dx, yOf(last));
+}
+} // namespace
+
 juce::Path GraphCurvePainter::curvePath(const std::vector<float>& dB, const GraphAxes& axes)
 {
     juce::Path path;
     const size_t n = dB.size();
     if (n < 2)
         return path;
-    const float x0 = axes.plot.getX(), w = axes.plot.getWidth();
-    path.preallocateSpace((int) n * 3 + 8);
+    const float x0 = axes.plot.getX(), dx = axes.plot.getWidth() / (float) (n - 1);
     path.startNewSubPath(x0, clampedY(axes, dB[0]));
-    for (size_t i = 1; i < n; ++i)
-        path.lineTo(x0 + (float) i * w / (float) (n - 1), clampedY(axes, dB[i]));
+    addSimplifiedLine(path, 0, n - 1, 1, x0, dx, [&](size_t i) { return clampedY(axes, dB[i]); });
     return path;
 }
 
@@ -64,8 +101,11 @@ juce::Path GraphCurvePainter::curveAreaPath(const std::vector<float>& dB, const 
     const size_t n = dB.size();
     const float x0 = axes.plot.getX(), w = axes.plot.getWidth();
     if (base != nullptr && base->size() == n)
-        for (size_t i = n; i-- > 0;)
-            path.lineTo(x0 + (float) i * w / (float) (n - 1), clampedY(axes, (*base)[i]));
+    {
+        const float dx = w / (float) (n - 1);
+        path.lineTo(x0 + w, clampedY(axes, (*base)[n - 1]));
+        addSimplifiedLine(path, n - 1, 0, -1, x0, dx, [&](size_t i) { return clampedY(axes, (*base)[i]); });
+    }
     else
     {
         const float zero = clampedY(axes, 0.0f);

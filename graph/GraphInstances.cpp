@@ -153,16 +153,18 @@ void GraphInstances::handleMenuResult(int result)
 juce::Path GraphInstances::curvePath(const std::vector<float>& values, bool isSpectrum, const GraphAxes& axes)
 {
     juce::Path path;
+    bool started = false;
     for (size_t k = 0; k < values.size(); ++k)
     {
         const float x = axes.frequencyToX(gridFrequency((int) k));
         const float y = isSpectrum ? axes.spectrumToY(values[k]) : axes.decibelsToY(values[k]);
         if (! std::isfinite(x) || ! std::isfinite(y))
             continue;
-        if (path.isEmpty())
-            path.startNewSubPath(x, y);
-        else
+        if (started)
             path.lineTo(x, y);
+        else
+            path.startNewSubPath(x, y);
+        started = true;
     }
     return path;
 }

@@ -29,9 +29,8 @@ juce::Colour alphaTimes(juce::Colour c, float factor)
 
 void FrequencyGraph::paint(juce::Graphics& g)
 {
+    backgroundCache.draw(g, *this);
     GraphPainter background(g, *this);
-    background.paintBackground();
-    background.paintGrid();
     background.paintPianoKeys();
 
     {
@@ -222,6 +221,7 @@ void GraphPainter::paintPianoKeys()
 juce::Path GraphPainter::spectrumPath(const SpectrumAnalyser& analyser, bool hold) const
 {
     juce::Path path;
+    bool started = false;
     const double nyquist = graph.getProcessor().currentSampleRate() / 2.0;
     const auto plot = axes.plot;
     const bool tilt = graph.analyzerTilt;
@@ -235,10 +235,11 @@ juce::Path GraphPainter::spectrumPath(const SpectrumAnalyser& analyser, bool hol
         v = tiltedLevel(v, f, tilt);
         float y = axes.spectrumToY(v);
         y = std::isfinite(y) ? juce::jlimit(plot.getY(), std::max(plot.getY(), plot.getBottom()), y) : plot.getBottom();
-        if (path.isEmpty())
-            path.startNewSubPath(x, y);
-        else
+        if (started)
             path.lineTo(x, y);
+        else
+            path.startNewSubPath(x, y);
+        started = true;
     }
     return path;
 }
