@@ -19,13 +19,10 @@ public:
     explicit ProcessorCurveSource(const DorvenAudioProcessor& p) : processor(p) {}
     double sampleRate() const override { return processor.currentSampleRate(); }
     BandSettings effectiveBand(int band) const override { return processor.getEffectiveBand(band); }
-    float dynamicGainDb(int band) const override
-    {
-        return processor.engine.getBandProcessor(band).getPublishedDynamicGain();
-    }
+    float dynamicGainDb(int band) const override { return processor.engine.getBandMonitor(band).displayGainDb(); }
     void spectralGainRow(int band, float* destination) const override
     {
-        processor.engine.getSpectralDynamics().copyTableRow(band, destination);
+        processor.engine.copySpectralGainRow(band, destination);
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "editor/theme/DrawingHelpers.h"
 #include "editor/theme/Palette.h"
+#include "editor/theme/SkinSwitch.h"
 #include "graph/GraphCurvePainter.h"
 #include "graph/GraphOverlayPainter.h"
 #include "graph/GraphPainter.h"
