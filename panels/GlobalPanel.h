@@ -1,0 +1,51 @@
+#pragma once
+
+#include "editor/theme/ToggleSwitch.h"
+#include "graph/editing/ParameterKnob.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class DorvenAudioProcessor;
+
+namespace dorven
+{
+// The "Global" module: input and output gain, the gain scale, automatic gain, the output character
+// and level match. Captions and enabled states follow the processor on a 125 ms timer. "Auto Gain"
+// and the character box take one undo step; level match, a listening aid, takes none.
+// Message thread only.
+class GlobalPanel : public juce::Component, private juce::Timer
+{
+public:
+    struct Layout
+    {
+        juce::Rectangle<int> title, character, in, out, scale, autoGain, levelMatch;
+    };
+
+    explicit GlobalPanel(DorvenAudioProcessor& processor);
+    ~GlobalPanel() override;
+
+    // Switch states and captions, the character box and the SCALE knob's enabled state.
+    void timerCallback() override;
+
+    // Whether some used, switched-on band has a shape that the gain scale acts on.
+    static bool anyScalableBand(DorvenAudioProcessor& processor);
+    static Layout layoutFor(juce::Rectangle<int> bounds);
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    ParameterKnob inKnob { "IN", true, 14.0f }, outKnob { "OUT", true, 14.0f }, scaleKnob { "SCALE", false, 14.0f };
+    theme::ToggleSwitch autoGainSwitch, levelMatchSwitch;
+    juce::ComboBox characterBox;
+
+private:
+    void autoGainClicked();
+    void levelMatchClicked();
+    void characterChosen();
+
+    DorvenAudioProcessor& processor;
+    Layout layout;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GlobalPanel)
+};
+} // namespace dorven
