@@ -226,7 +226,9 @@ void BandActions::clearBands()
 {
     processor->engine.soloBand.exchange(-1);
     processor->engine.listenBand.exchange(-1);
+    // Clearing is always its own undo step, even when every slot is free already.
     UndoStep step { *this };
+    step.take();
     for (int b = 0; b < numSlots; ++b)
         writeBandChanged(step, b, BandSettings {});
 }

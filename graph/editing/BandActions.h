@@ -39,7 +39,7 @@ public:
     void resetBands(int band);
     // Frees every edit target (and clears solo and listen on them).
     void removeBands(int band);
-    // Frees all 24 slots; solo and listen off.
+    // Frees all 24 slots; solo and listen off. Always one undo step.
     void clearBands();
 
     // Puts a used band on the system clipboard as its "Band" element on one line.

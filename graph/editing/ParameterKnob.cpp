@@ -1,5 +1,6 @@
 #include "graph/editing/ParameterKnob.h"
 
+#include "editor/theme/DrawingHelpers.h"
 #include "editor/theme/Palette.h"
 #include "engine/PluginProcessor.h"
 #include "engine/ValueTexts.h"
@@ -172,7 +173,7 @@ void ParameterKnob::resized()
 void ParameterKnob::paint(juce::Graphics& g)
 {
     using theme::Role;
-    g.setFont(juce::Font(11.0f, juce::Font::bold).withExtraKerningFactor(0.12f));
+    g.setFont(theme::themeFont(11.0f, juce::Font::bold).withExtraKerningFactor(0.12f));
     g.setColour(isEnabled() ? theme::colourOf(Role::textDim)
                             : theme::colourOf(Role::textFaint).withAlpha((juce::uint8) 0x99));
     const int h = juce::jmin(getHeight(), 16);

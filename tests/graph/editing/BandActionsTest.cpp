@@ -318,8 +318,9 @@ TEST_F(BandActionsTest, RemoveAndClearDropSoloAndListen)
     EXPECT_EQ(processor->engine.listenBand.load(), -1);
     EXPECT_EQ(actions.countUsedBands(), 0);
     EXPECT_EQ(undoSteps(), 2);
-    actions.clearBands(); // nothing left to clear
-    EXPECT_EQ(undoSteps(), 2);
+    actions.clearBands(); // nothing left to clear: still its own step
+    EXPECT_EQ(undoSteps(), 3);
+    processor->stateManager.undo();
     processor->stateManager.undo();
     EXPECT_FALSE(actions.isSlotFree(2));
 }
