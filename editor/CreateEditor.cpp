@@ -1,5 +1,6 @@
 #include "engine/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
 #include "editor/Retranslate.h"
 #include "editor/theme/SkinSwitch.h"
 #include "state/Translations.h"
@@ -12,5 +13,5 @@ juce::AudioProcessorEditor* DorvenAudioProcessor::createEditor()
     dorven::i18n::installScreenRetranslation();
     dorven::theme::loadSkinSetting();
     dorven::i18n::loadLanguage();
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new DorvenAudioProcessorEditor(*this);
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "editor/ModuleCard.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+namespace dorven
+{
+// One horizontal row of module cards: keeps their order, collapses the card opened longest ago
+// when the row is too narrow, lets the user drag cards to another place, and reads and writes the
+// row's layout text. Does not own its cards. Message thread.
+class ModuleRack : public juce::Component
+{
+public:
+    ModuleRack() = default;
+
+    std::function<void()> onLayoutChanged; // after a toggle or a finished drag
+
+    // Appends a card (open) and takes over its toggle and drag callbacks.
+    void add(ModuleCard& card);
+
+    // Places the cards; with animate they glide there in 170 ms. The dragged card is left alone.
+    void layoutCards(bool animate);
+    // The bounds every card gets now, in display order.
+    std::vector<juce::Rectangle<int>> computeCardBounds() const;
+    // A handle drag of dx pixels since the press: the card follows, the others make room.
+    void dragCard(ModuleCard& card, int dx);
+    // The drag is over: the card glides into its slot and the layout is reported.
+    void endDrag(ModuleCard& card);
+    // Opens a collapsed card or collapses an open one, then reports the layout.
+    void toggleCard(ModuleCard& card, bool wasCollapsed);
+    // Applies a layout text (order and open cards); a text naming no card changes nothing.
+    void setLayoutString(const juce::String& text);
+    // "id:1,id:0,..." for the cards in display order.
+    juce::String getLayoutString() const;
+
+    const std::vector<ModuleCard*>& getCards() const { return cards; }
+    const std::vector<ModuleCard*>& getOpenOrder() const { return openOrder; }
+    ModuleCard* getDraggedCard() const { return draggedCard; }
+
+    void resized() override;
+
+private:
+    std::vector<ModuleCard*> cards;
+    std::vector<ModuleCard*> openOrder;
+    ModuleCard* draggedCard = nullptr;
+    int dragStartX = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ModuleRack)
+};
+} // namespace dorven
