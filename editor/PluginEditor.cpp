@@ -116,9 +116,7 @@ std::vector<dorven::BandSettings> DorvenAudioProcessorEditor::readBands() const
 void DorvenAudioProcessorEditor::selectBand(int band)
 {
     const bool inUse = band >= 0 && band < dorven::numBands && bandParameters[(size_t) band].read().used;
-    const int target = inUse ? band : -1;
-    // The band selection of the band-editing service takes target (selectOnly) once it is built.
-    juce::ignoreUnused(target);
+    bandActions.selection.selectOnly(inUse ? band : -1);
 }
 
 void DorvenAudioProcessorEditor::resetToInit()

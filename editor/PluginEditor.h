@@ -10,6 +10,9 @@
 #include "editor/theme/LookAndFeel.h"
 #include "engine/BandSettings.h"
 #include "engine/PluginProcessor.h"
+#include "graph/editing/BandActions.h"
+#include "panels/AnalyzerPanel.h"
+#include "panels/ProcessingPanel.h"
 #include "state/Translations.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -91,6 +94,7 @@ public:
     dorven::HeaderBar& getHeader() { return header; }
     juce::Component& getSidebar() { return sidebar; }
     juce::Component& getGraphPanel() { return graphPanel; }
+    dorven::BandActions& getBandActions() { return bandActions; }
     juce::Component* getStandaloneBar() { return standaloneBar.get(); }
     dorven::ModuleRack& getBandRack() { return bandRack; }
     dorven::ModuleRack& getModuleRack() { return moduleRack; }
@@ -99,6 +103,7 @@ public:
     dorven::AboutOverlay& getAboutOverlay() { return aboutOverlay; }
     const std::vector<juce::Rectangle<int>>& getPanelRects() const { return panelRects; }
     juce::Rectangle<int> getHeaderRect() const { return headerRect; }
+    juce::MouseListener& getFocusFrameListener() { return mouseEndsFocusFrames; }
 
 private:
     // Hears mouse presses on every nested child; a press hides the keyboard focus frames.
@@ -137,6 +142,7 @@ private:
     MouseEndsFocusFrames mouseEndsFocusFrames { *this };
     DorvenAudioProcessor& processor;
     dorven::theme::LookAndFeel theme;
+    dorven::BandActions bandActions { processor };
     juce::TooltipWindow tooltipWindow { this };
     dorven::HeaderBar header { processor };
 
@@ -146,9 +152,9 @@ private:
     dorven::ModulePlace graphPanel;                             // dorven::GraphPanel (processor, bandActions)
     dorven::ModulePlace bandEditor { "Band" };                  // dorven::EQBandComponent (processor, bandActions)
     dorven::ModulePlace dynamicPanel { "Dynamic EQ" };          // bandEditor.getDynamicPanel()
-    dorven::ModulePlace analyzerPanel { "Analyzer" };           // dorven::AnalyzerPanel (processor)
+    dorven::AnalyzerPanel analyzerPanel { processor };
     dorven::ModulePlace bandsPanel { "Bands" };                 // dorven::BandsPanel (processor, bandActions)
-    dorven::ModulePlace processingPanel { "Processing" };       // dorven::ProcessingPanel (processor)
+    dorven::ProcessingPanel processingPanel { processor };
     dorven::ModulePlace globalPanel { "Global" };               // dorven::GlobalPanel (processor)
     dorven::ModulePlace matchPanel { "EQ Match" };              // dorven::MatchPanel (processor, bandActions)
     std::unique_ptr<juce::Component> standaloneBar;             // dorven::StandaloneBar (processor)

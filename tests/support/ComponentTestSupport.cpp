@@ -80,10 +80,14 @@ void drag(juce::Component& target, juce::Point<int> from, juce::Point<int> to, i
     steps = juce::jmax(1, steps);
     for (int i = 1; i <= steps; ++i)
     {
+        // Like JUCE, the press point is given in the receiver's coordinates of the moment, so a
+        // receiver that moves while dragged still sees the true offset since the press.
         const auto p = from + (to - from) * i / steps;
-        receiver.mouseDrag(makeEvent(receiver, inReceiver(target, receiver, p), modifiers, down, 1, true));
+        receiver.mouseDrag(makeEvent(receiver, inReceiver(target, receiver, p), modifiers,
+                                     inReceiver(target, receiver, from), 1, true));
     }
-    receiver.mouseUp(makeEvent(receiver, inReceiver(target, receiver, to), modifiers, down, 1, true));
+    receiver.mouseUp(makeEvent(receiver, inReceiver(target, receiver, to), modifiers,
+                               inReceiver(target, receiver, from), 1, true));
 }
 
 void mouseMove(juce::Component& target, juce::Point<int> point)
