@@ -7,6 +7,7 @@
 #include "editor/ModuleCard.h"
 #include "editor/ModulePlace.h"
 #include "editor/ModuleRack.h"
+#include "editor/Retranslate.h"
 #include "editor/theme/LookAndFeel.h"
 #include "engine/BandSettings.h"
 #include "engine/PluginProcessor.h"

@@ -2,6 +2,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/theme/Palette.h"
+#include "editor/theme/SkinSwitch.h"
 
 void DorvenAudioProcessorEditor::showHelp()
 {

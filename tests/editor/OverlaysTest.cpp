@@ -1,6 +1,7 @@
 #include "editor/AboutOverlay.h"
 #include "editor/HelpOverlay.h"
 #include "editor/OverlayLayout.h"
+#include "editor/Retranslate.h"
 #include "state/Translations.h"
 #include "support/ComponentTestSupport.h"
 

@@ -2,6 +2,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/theme/LookAndFeel.h"
 #include "editor/theme/Palette.h"
+#include "editor/theme/SkinSwitch.h"
 #include "engine/UiProperties.h"
 #include "support/ComponentTestSupport.h"
 
