@@ -23,12 +23,14 @@ struct GraphRig
     GraphRig()
     {
         processor.prepareToPlay(48000.0, 512);
-        // 24 bands of every shape, with slopes up to brickwall; band 5 is a dynamic bell.
+        // 24 bands of every shape as a mix would place them (cuts and shelves at the ends, the
+        // others between), slopes up to brickwall; band 5 is a dynamic bell.
+        static constexpr int shapes[24] { 3, 1, 0, 5, 0, 0, 7, 0, 6, 0, 9, 0, 5, 0, 8, 0, 0, 5, 0, 0, 0, 0, 2, 4 };
         for (int b = 0; b < 24; ++b)
         {
             dorven::BandSettings band;
             band.used = true;
-            band.type = b % 10;
+            band.type = shapes[b];
             band.freq = (float) (30.0 * std::pow(600.0, b / 23.0));
             band.gain = (float) ((b % 5) - 2) * 3.0f;
             band.q = 0.7f + 0.1f * (float) (b % 7);
@@ -77,7 +79,7 @@ void GraphFullPaint(benchmark::State& state)
     juce::Image image(juce::Image::ARGB, 1112, 386, true, juce::SoftwareImageType());
     for (auto _ : state)
     {
-        r.graph->invalidateBackground();
+        r.graph->invalidateLayers();
         juce::Graphics g(image);
         r.graph->paint(g);
         benchmark::DoNotOptimize(image.getPixelData());
@@ -85,7 +87,7 @@ void GraphFullPaint(benchmark::State& state)
 }
 BENCHMARK(GraphFullPaint)->Unit(benchmark::kMillisecond);
 
-// The repaint of a running analyser: the static background comes from its cache.
+// The repaint of a running analyser: the static layers and the unchanged curves come from their caches.
 void GraphRepaint(benchmark::State& state)
 {
     auto& r = rig();

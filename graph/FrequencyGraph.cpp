@@ -104,7 +104,10 @@ void FrequencyGraph::updateCurves(bool force)
 {
     const ProcessorCurveSource source(processor);
     if (curves.update(source, grid, getDisplayRange(), force))
+    {
+        ++curvesVersion;
         repaint();
+    }
 }
 
 double FrequencyGraph::getDisplayRange() const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/SpectrumAnalyser.h"
-#include "graph/GraphBackground.h"
+#include "graph/GraphLayerCache.h"
 #include "graph/GraphCurves.h"
 #include "graph/GraphGeometry.h"
 #include "graph/GraphInstances.h"
@@ -137,9 +137,15 @@ public:
     SpectrumAnalyser& getPostAnalyser() { return postAnalyser; }
     SpectrumAnalyser& getSidechainAnalyser() { return sidechainAnalyser; }
     DorvenAudioProcessor& getProcessor() const { return processor; }
-    const GraphBackground& getBackgroundCache() const { return backgroundCache; }
-    // The static layers are drawn anew at the next paint.
-    void invalidateBackground() { backgroundCache.invalidate(); }
+    // Renders of the cached static layers and of the cached curve layer.
+    int getBackgroundRenders() const { return backgroundCache.getRenderCount(); }
+    int getCurveLayerRenders() const { return curvesCache.getRenderCount(); }
+    // Every cached layer is drawn anew at the next paint.
+    void invalidateLayers()
+    {
+        backgroundCache.invalidate();
+        curvesCache.invalidate();
+    }
     BandActions& getActions() const { return actions; }
 
 private:
@@ -228,7 +234,9 @@ private:
     juce::uint32 statusTime = 0;
 
     GraphInstances instances;
-    GraphBackground backgroundCache;
+    GraphLayerCache<BackgroundKey> backgroundCache;
+    GraphLayerCache<CurvesKey> curvesCache;
+    juce::uint64 curvesVersion = 1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FrequencyGraph)
 };

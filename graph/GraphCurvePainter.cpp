@@ -305,6 +305,5 @@ void GraphCurvePainter::paintCurves()
             g.strokePath(path, rounded(thickness));
         }
     }
-    paintPreview();
 }
 } // namespace dorven

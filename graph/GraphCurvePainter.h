@@ -17,7 +17,10 @@ class GraphCurvePainter
 public:
     GraphCurvePainter(juce::Graphics& g, const FrequencyGraph& graph);
 
+    // Band curves, trigger range, sums and legend (the add-band preview is drawn apart).
     void paintCurves();
+    // The dashed response of the band a press would create, with its marker and text.
+    void paintPreview();
     void paintBandCurve(int band);
     juce::ColourGradient sumCurveGradient(float alpha) const;
 
@@ -32,7 +35,6 @@ public:
 private:
     void paintTriggerRange(int primary);
     void paintLegend();
-    void paintPreview();
 
     juce::Graphics& g;
     const FrequencyGraph& graph;

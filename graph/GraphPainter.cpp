@@ -29,7 +29,22 @@ juce::Colour alphaTimes(juce::Colour c, float factor)
 
 void FrequencyGraph::paint(juce::Graphics& g)
 {
-    backgroundCache.draw(g, *this);
+    BackgroundKey backgroundKey;
+    backgroundKey.palette = theme::currentPalette;
+    backgroundKey.skin = theme::currentSkinIndex;
+    backgroundKey.zoomLow = zoomLow;
+    backgroundKey.zoomHigh = zoomHigh;
+    backgroundKey.range = getDisplayRange();
+    backgroundKey.sampleRate = processor.currentSampleRate();
+    backgroundKey.analyser = analyzerMode != 0;
+    backgroundKey.spectrumFloor = spectrumFloor;
+    backgroundCache.draw(g, getWidth(), getHeight(), backgroundKey,
+                         [this](juce::Graphics& layer)
+                         {
+                             GraphPainter painter(layer, *this);
+                             painter.paintBackground();
+                             painter.paintGrid();
+                         });
     GraphPainter background(g, *this);
     background.paintPianoKeys();
 
@@ -40,7 +55,23 @@ void FrequencyGraph::paint(juce::Graphics& g)
                            juce::roundToInt(std::max(0.0f, plotArea.getHeight() + 12.0f)));
         background.paintSpectrum();
         instances.paint(g, axes());
-        GraphCurvePainter(g, *this).paintCurves();
+        CurvesKey curvesKey;
+        curvesKey.curvesVersion = curvesVersion;
+        curvesKey.selected = actions.selection.getSelected();
+        curvesKey.primary = actions.selection.primary();
+        curvesKey.palette = theme::currentPalette;
+        curvesKey.zoomLow = zoomLow;
+        curvesKey.zoomHigh = zoomHigh;
+        curvesKey.range = backgroundKey.range;
+        curvesCache.draw(g, getWidth(), getHeight(), curvesKey,
+                         [this](juce::Graphics& layer)
+                         {
+                             layer.reduceClipRegion(juce::roundToInt(plotArea.getX()), juce::roundToInt(plotArea.getY() - 6.0f),
+                                                    juce::roundToInt(std::max(0.0f, plotArea.getWidth())),
+                                                    juce::roundToInt(std::max(0.0f, plotArea.getHeight() + 12.0f)));
+                             GraphCurvePainter(layer, *this).paintCurves();
+                         });
+        GraphCurvePainter(g, *this).paintPreview();
 
         GraphOverlayPainter overlay(g, *this);
         const int solo = processor.engine.soloBand.load(std::memory_order_relaxed);

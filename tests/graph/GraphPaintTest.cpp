@@ -284,23 +284,48 @@ TEST(GraphLabels, TitleDetailAndTips)
 TEST_F(GraphPaintTest, StaticLayersAreRenderedOnlyWhenTheyChange)
 {
     shot();
-    const int first = graph->getBackgroundCache().getRenderCount();
+    const int first = graph->getBackgroundRenders();
     place(0, bell, 1000.0f, 3.0f); // curves and handles do not touch the static layers
     tick();
     shot();
-    EXPECT_EQ(graph->getBackgroundCache().getRenderCount(), first);
+    EXPECT_EQ(graph->getBackgroundRenders(), first);
 
     const auto before = shot();
     graph->setZoom(100.0, 10000.0);
     shot();
-    EXPECT_EQ(graph->getBackgroundCache().getRenderCount(), first + 1);
+    EXPECT_EQ(graph->getBackgroundRenders(), first + 1);
     ui::setInt(processor->uiState, ui::displayRange, 3);
     tick();
     shot();
-    EXPECT_EQ(graph->getBackgroundCache().getRenderCount(), first + 2);
+    EXPECT_EQ(graph->getBackgroundRenders(), first + 2);
     theme::setSkin("neon", false);
     const auto neon = shot();
-    EXPECT_EQ(graph->getBackgroundCache().getRenderCount(), first + 3);
+    EXPECT_EQ(graph->getBackgroundRenders(), first + 3);
     EXPECT_GT(changedPixels(neon, before, { 10, 10, 200, 200 }), 1000);
     theme::setSkin("classic", false);
+}
+
+TEST_F(GraphPaintTest, CurveLayerIsRenderedOnlyWhenCurvesOrSelectionChange)
+{
+    place(0, bell, 1000.0f, 3.0f);
+    place(1, bell, 3000.0f, -3.0f);
+    tick();
+    shot();
+    const int first = graph->getCurveLayerRenders();
+    mouseMove(*graph, handleOf(0)); // hover: handles and label only
+    const auto hovered = shot();
+    EXPECT_EQ(graph->getCurveLayerRenders(), first);
+    tick();
+    shot();
+    EXPECT_EQ(graph->getCurveLayerRenders(), first);
+
+    actions.selection.selectOnly(1);
+    const auto selected = shot();
+    EXPECT_EQ(graph->getCurveLayerRenders(), first + 1);
+    EXPECT_GT(changedPixels(selected, hovered, { 0, 0, 1112, 386 }), 500); // the glow moved to band 2
+
+    set(1, "gain", -6.0f);
+    tick();
+    shot();
+    EXPECT_EQ(graph->getCurveLayerRenders(), first + 2);
 }

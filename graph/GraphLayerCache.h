@@ -1,0 +1,98 @@
+#pragma once
+
+#include "editor/theme/Palette.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace dorven
+{
+// One layer of the frequency graph kept as an image at the device's pixel scale and drawn again
+// only when its key changes (the key holds everything the layer shows). Drawing the image is the
+// same as drawing the layer: both are composited over what lies below. Message thread.
+template <typename Key>
+class GraphLayerCache
+{
+public:
+    // Draws the layer into g at the component's size, rendering it first when the key is new.
+    void draw(juce::Graphics& g, int width, int height, const Key& key, const std::function<void(juce::Graphics&)>& render)
+    {
+        if (width <= 0 || height <= 0)
+            return;
+        const float scale = juce::jlimit(0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+        if (! valid || ! image.isValid() || ! (key == stored) || scale != storedScale || width != storedWidth
+            || height != storedHeight)
+        {
+            stored = key;
+            storedScale = scale;
+            storedWidth = width;
+            storedHeight = height;
+            const int w = std::max(1, (int) std::ceil((float) width * scale));
+            const int h = std::max(1, (int) std::ceil((float) height * scale));
+            if (image.isValid() && image.getWidth() == w && image.getHeight() == h)
+                image.clear(image.getBounds());
+            else
+                image = juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+            juce::Graphics ig(image);
+            ig.addTransform(juce::AffineTransform::scale(scale));
+            render(ig);
+            valid = true;
+            ++renders;
+        }
+        if (storedScale == 1.0f)
+            g.drawImageAt(image, 0, 0);
+        else
+            g.drawImageTransformed(image, juce::AffineTransform::scale(1.0f / storedScale));
+    }
+
+    // The next draw renders again.
+    void invalidate() { valid = false; }
+    // Renders made so far (a steady layer renders once).
+    int getRenderCount() const { return renders; }
+
+private:
+    juce::Image image;
+    bool valid = false;
+    Key stored {};
+    float storedScale = 0.0f;
+    int storedWidth = 0, storedHeight = 0;
+    int renders = 0;
+};
+
+// What the static layers show: background, wash, starfield, grid and labels.
+struct BackgroundKey
+{
+    theme::Palette palette;
+    int skin = -1;
+    double zoomLow = 0.0, zoomHigh = 0.0, range = 0.0, sampleRate = 0.0;
+    bool analyser = false;
+    float spectrumFloor = 0.0f;
+
+    bool operator==(const BackgroundKey& o) const
+    {
+        return palette == o.palette && skin == o.skin && zoomLow == o.zoomLow && zoomHigh == o.zoomHigh
+               && range == o.range && sampleRate == o.sampleRate && analyser == o.analyser
+               && spectrumFloor == o.spectrumFloor;
+    }
+};
+
+// What the curve layer shows: the curves (by their version), the selection, the colours and
+// the axes.
+struct CurvesKey
+{
+    juce::uint64 curvesVersion = 0;
+    std::vector<int> selected;
+    int primary = -1;
+    theme::Palette palette;
+    double zoomLow = 0.0, zoomHigh = 0.0, range = 0.0;
+
+    bool operator==(const CurvesKey& o) const
+    {
+        return curvesVersion == o.curvesVersion && selected == o.selected && primary == o.primary
+               && palette == o.palette && zoomLow == o.zoomLow && zoomHigh == o.zoomHigh && range == o.range;
+    }
+};
+} // namespace dorven
