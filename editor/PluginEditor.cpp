@@ -100,7 +100,14 @@ void DorvenAudioProcessorEditor::wireCallbacks()
     //   isMatchOpen -> isMatchCardOpen().
     // Frequency graph: onSelectionChange (band) -> band editor setBand(band) and refresh(), then
     //   repaint the band editor and the bands panel; onBandDoubleClick (band) -> selectBand(band),
-    //   then open the band editor's FREQ value box for typing.
+    //   then open the band editor's FREQ value box for typing. The band editor's part joins these
+    //   when it takes its place.
+    graphPanel.onSelectionChange = [this](int)
+    {
+        bandEditor.repaint();
+        bandsPanel.repaint();
+    };
+    graphPanel.onBandDoubleClick = [this](int band) { selectBand(band); };
     // Band editor onBandChange and bands panel onBandClick (band) -> selectBand(band).
 }
 
@@ -143,11 +150,7 @@ bool DorvenAudioProcessorEditor::isMatchCardOpen() const { return ! matchCard.is
 
 void DorvenAudioProcessorEditor::toggleMatchCard() { moduleRack.toggleCard(matchCard, matchCard.isCollapsed()); }
 
-bool DorvenAudioProcessorEditor::forwardKeyToGraph(const juce::KeyPress& key)
-{
-    juce::ignoreUnused(key);
-    return false;
-}
+bool DorvenAudioProcessorEditor::forwardKeyToGraph(const juce::KeyPress& key) { return graphPanel.keyPressed(key); }
 
 void DorvenAudioProcessorEditor::togglePlayback() {}
 

@@ -11,6 +11,7 @@
 #include "editor/theme/LookAndFeel.h"
 #include "engine/BandSettings.h"
 #include "engine/PluginProcessor.h"
+#include "graph/FrequencyGraph.h"
 #include "graph/editing/BandActions.h"
 #include "panels/AnalyzerPanel.h"
 #include "panels/ProcessingPanel.h"
@@ -95,6 +96,7 @@ public:
     dorven::HeaderBar& getHeader() { return header; }
     juce::Component& getSidebar() { return sidebar; }
     juce::Component& getGraphPanel() { return graphPanel; }
+    dorven::FrequencyGraph& getFrequencyGraph() { return graphPanel; }
     dorven::BandActions& getBandActions() { return bandActions; }
     juce::Component* getStandaloneBar() { return standaloneBar.get(); }
     dorven::ModuleRack& getBandRack() { return bandRack; }
@@ -150,7 +152,9 @@ private:
     // Places of the modules built by the other parts of the interface. A module takes its place
     // by replacing the member's type and arguments here, and its callbacks in wireCallbacks().
     dorven::ModulePlace sidebar;                                // dorven::PresetSidebar (processor, presetActions)
-    dorven::ModulePlace graphPanel;                             // dorven::GraphPanel (processor, bandActions)
+    // The frequency graph fills the graph panel's place until dorven::GraphPanel (processor,
+    // bandActions) takes it and holds the graph itself.
+    dorven::FrequencyGraph graphPanel { processor, bandActions };
     dorven::ModulePlace bandEditor { "Band" };                  // dorven::EQBandComponent (processor, bandActions)
     dorven::ModulePlace dynamicPanel { "Dynamic EQ" };          // bandEditor.getDynamicPanel()
     dorven::AnalyzerPanel analyzerPanel { processor };

@@ -1,0 +1,52 @@
+#include "editor/PluginEditor.h"
+#include "engine/ParameterLayout.h"
+#include "engine/UiProperties.h"
+#include "support/ComponentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+juce::Point<int> inEditor(DorvenAudioProcessorEditor& editor, dorven::FrequencyGraph& graph, double hz, double dB)
+{
+    const auto local = juce::Point<float>(graph.frequencyToX(hz), graph.decibelsToY(dB)).roundToInt();
+    return editor.getLocalPoint(&graph, local);
+}
+} // namespace
+
+// The graph in its place in the editor: a double-click adds a band, a drag moves it, the editor's
+// Ctrl+Z takes the drag back, and keys the editor does not use reach the graph.
+TEST(EditorGraph, DoubleClickDragAndUndoThroughTheEditor)
+{
+    DorvenAudioProcessor processor;
+    dorven::ui::setInt(processor.uiState, dorven::ui::analyzerMode, 0);
+    auto editor = std::make_unique<DorvenAudioProcessorEditor>(processor);
+    editor->setVisible(true); // mouse events find children of a visible component only
+    auto& graph = editor->getFrequencyGraph();
+    ASSERT_TRUE(graph.isVisible());
+    EXPECT_EQ(graph.getBounds(), editor->getGraphPanel().getBounds());
+    ASSERT_GT(graph.getPlotArea().getWidth(), 500.0f);
+
+    const auto at = inEditor(*editor, graph, 1000.0, 6.0);
+    auto& hit = dorven::test::componentAt(*editor, at);
+    EXPECT_EQ(&hit, &graph);
+    dorven::test::doubleClick(*editor, at);
+    const auto read = [&] { return dorven::readBandSettings(processor.apvts, 0); };
+    ASSERT_TRUE(read().used);
+    EXPECT_NEAR(read().gain, 6.0f, 0.2f);
+    const float freq = read().freq;
+
+    const auto handle = editor->getLocalPoint(&graph, graph.handlePosition(0).roundToInt());
+    dorven::test::drag(*editor, handle, handle + juce::Point<int>(150, 0));
+    EXPECT_GT(read().freq, freq * 1.5f);
+
+    EXPECT_TRUE(editor->keyPressed(juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_NEAR(read().freq, freq, 0.5f);
+    EXPECT_TRUE(read().used);
+
+    // Delete goes on to the graph, which removes the selected band.
+    EXPECT_TRUE(editor->keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
+    EXPECT_FALSE(read().used);
+}
