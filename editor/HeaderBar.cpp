@@ -4,6 +4,7 @@
 #include "editor/theme/DrawingHelpers.h"
 #include "editor/theme/Palette.h"
 #include "engine/PluginProcessor.h"
+#include "panels/PresetActions.h"
 #include "state/Translations.h"
 
 namespace dorven
@@ -20,8 +21,9 @@ void call(const std::function<void()>& fn)
 }
 } // namespace
 
-HeaderBar::HeaderBar(DorvenAudioProcessor& p)
-    : processor(p), presetsButton(27, classicTextDim), undoButton(0, classicTextDim), redoButton(1, classicTextDim),
+HeaderBar::HeaderBar(DorvenAudioProcessor& p, PresetActions& actions)
+    : processor(p), presetActions(actions), presetsButton(27, classicTextDim), presetBrowser(p, actions),
+      undoButton(0, classicTextDim), redoButton(1, classicTextDim),
       initButton(31, classicTextDim), abControl({ "A", "B" }), copyButton(9, classicTextDim),
       settingsButton(15, classicTextDim), helpButton(18, classicTextDim),
       bypassButton(2, theme::colourOf(theme::Role::red))
@@ -36,7 +38,7 @@ HeaderBar::HeaderBar(DorvenAudioProcessor& p)
     redoButton.onClick = [this] { processor.stateManager.redo(); };
 
     initButton.setTooltip("Reset everything to Init: no bands, unity gain, bypass off. Undo with Ctrl+Z.");
-    initButton.onClick = [this] { call(onResetToInit); };
+    initButton.onClick = [this] { presetActions.resetToInit(); };
 
     abControl.setTooltip("A/B comparison: two independent sets of settings, each with its own preset and undo history");
     abControl.accent = theme::colourOf(theme::Role::magenta);

@@ -2,6 +2,7 @@
 
 #include "editor/theme/IconButton.h"
 #include "editor/theme/SegmentedControl.h"
+#include "panels/PresetBrowser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,6 +13,8 @@ class DorvenAudioProcessor;
 
 namespace dorven
 {
+class PresetActions;
+
 // The strip across the top of the editor: presets button, logo and subtitle on the left, the
 // preset browser in the middle, undo, redo, Init, A/B with its copy button, settings, help and
 // the global bypass on the right. A 100 ms timer keeps the buttons and the A/B tooltips in step
@@ -19,13 +22,13 @@ namespace dorven
 class HeaderBar : public juce::Component, private juce::Timer
 {
 public:
-    explicit HeaderBar(DorvenAudioProcessor& processor);
+    // The preset actions are the editor's; the header keeps them for the preset strip and Init.
+    HeaderBar(DorvenAudioProcessor& processor, PresetActions& presetActions);
     ~HeaderBar() override;
 
     std::function<void()> onTogglePresetBrowser; // presets button
     std::function<void()> onShowViewMenu;        // settings button
     std::function<void()> onShowHelp;            // help button
-    std::function<void()> onResetToInit;         // Init button: one undo step, then the "Init" preset
 
     // Presets button in the cyan accent while the sidebar is shown, dim otherwise.
     void setPresetBrowserButtonActive(bool active);
@@ -43,8 +46,8 @@ public:
     theme::IconButton& getHelpButton() { return helpButton; }
     theme::IconButton& getBypassButton() { return bypassButton; }
     theme::SegmentedControl& getAbControl() { return abControl; }
-    // Where the preset browser strip goes (at most 420 x 40, centred).
-    juce::Component& getPresetBrowser() { return presetBrowser; }
+    // The preset name strip (at most 420 x 40, centred).
+    PresetBrowser& getPresetBrowser() { return presetBrowser; }
     juce::Rectangle<int> getLogoArea() const { return logoArea; }
 
     void paint(juce::Graphics&) override;
@@ -55,9 +58,9 @@ private:
     void paintLogo(juce::Graphics&);
 
     DorvenAudioProcessor& processor;
+    PresetActions& presetActions;
     theme::IconButton presetsButton;
-    // The preset browser strip's place in the header.
-    juce::Component presetBrowser;
+    PresetBrowser presetBrowser;
     theme::IconButton undoButton;
     theme::IconButton redoButton;
     theme::IconButton initButton;

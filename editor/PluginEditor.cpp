@@ -35,7 +35,7 @@ DorvenAudioProcessorEditor::DorvenAudioProcessorEditor(DorvenAudioProcessor& p)
 
     if (processor.filePlayer != nullptr)
     {
-        standaloneBar = std::make_unique<dorven::ModulePlace>();
+        standaloneBar = std::make_unique<dorven::StandaloneBar>(processor);
         content.addAndMakeVisible(*standaloneBar);
     }
 
@@ -92,23 +92,17 @@ void DorvenAudioProcessorEditor::wireCallbacks()
     header.onTogglePresetBrowser = [this] { setPresetBrowserVisible(! sidebar.isVisible()); };
     header.onShowViewMenu = [this] { showViewMenu(&header.getSettingsButton()); };
     header.onShowHelp = [this] { showHelp(); };
-    header.onResetToInit = [this] { resetToInit(); };
 
-    // Preset actions: onPresetLoaded -> presetLoaded(), onListChanged -> presetListChanged().
-    // Preset sidebar: onClose -> setPresetBrowserVisible(false).
-    // Graph panel: onFullScreen -> toggleFullScreen(), onMatch -> toggleMatchCard(),
-    //   isMatchOpen -> isMatchCardOpen().
-    // Frequency graph: onSelectionChange (band) -> band editor setBand(band) and refresh(), then
-    //   repaint the band editor and the bands panel; onBandDoubleClick (band) -> selectBand(band),
-    //   then open the band editor's FREQ value box for typing. The band editor's part joins these
-    //   when it takes its place.
-    graphPanel.onSelectionChange = [this](int)
-    {
-        bandEditor.repaint();
-        bandsPanel.repaint();
-    };
-    graphPanel.onBandDoubleClick = [this](int band) { selectBand(band); };
-    // Band editor onBandChange and bands panel onBandClick (band) -> selectBand(band).
+    presetActions.onPresetLoaded = [this] { presetLoaded(); };
+    presetActions.onListChanged = [this] { presetListChanged(); };
+    sidebar.onClose = [this] { setPresetBrowserVisible(false); };
+
+    // The graph panel's callbacks, once it holds the graph: onFullScreen -> toggleFullScreen(),
+    // onMatch -> toggleMatchCard(), isMatchOpen -> isMatchCardOpen().
+    graphPanel.onSelectionChange = [this](int band) { selectionChanged(band); };
+    graphPanel.onBandDoubleClick = [this](int band) { bandDoubleClicked(band); };
+    bandEditor.onBandChange = [this](int band) { selectBand(band); };
+    bandsPanel.onBandClick = [this](int band) { selectBand(band); };
 }
 
 std::vector<dorven::BandSettings> DorvenAudioProcessorEditor::readBands() const
@@ -126,11 +120,20 @@ void DorvenAudioProcessorEditor::selectBand(int band)
     bandActions.selection.selectOnly(inUse ? band : -1);
 }
 
-void DorvenAudioProcessorEditor::resetToInit()
+void DorvenAudioProcessorEditor::selectionChanged(int primary)
 {
-    processor.stateManager.pushUndo();
-    processor.presetLibrary.resetToInit();
-    presetLoaded();
+    bandEditor.setBand(primary);
+    bandEditor.refresh();
+    bandEditor.repaint();
+    bandsPanel.repaint();
+}
+
+void DorvenAudioProcessorEditor::bandDoubleClicked(int band)
+{
+    selectBand(band);
+    auto& slider = bandEditor.getFrequencyKnob().slider;
+    if (slider.getTextBoxPosition() != juce::Slider::NoTextBox)
+        slider.showTextBox(); // the value box is a juce::Label: this opens its editor for typing
 }
 
 void DorvenAudioProcessorEditor::presetLoaded()
@@ -143,6 +146,7 @@ void DorvenAudioProcessorEditor::presetLoaded()
 void DorvenAudioProcessorEditor::presetListChanged()
 {
     processor.presetLibrary.refresh();
+    sidebar.refresh();
     header.repaint();
 }
 
@@ -150,17 +154,10 @@ bool DorvenAudioProcessorEditor::isMatchCardOpen() const { return ! matchCard.is
 
 void DorvenAudioProcessorEditor::toggleMatchCard() { moduleRack.toggleCard(matchCard, matchCard.isCollapsed()); }
 
-bool DorvenAudioProcessorEditor::forwardKeyToGraph(const juce::KeyPress& key) { return graphPanel.keyPressed(key); }
-
-void DorvenAudioProcessorEditor::togglePlayback() {}
-
 bool DorvenAudioProcessorEditor::barCanOpen(const juce::String& path) const
 {
-    juce::ignoreUnused(path);
-    return false;
+    return standaloneBar != nullptr && juce::File::isAbsolutePath(path) && standaloneBar->canOpen(juce::File(path));
 }
-
-void DorvenAudioProcessorEditor::barOpenFile(const juce::File& file) { juce::ignoreUnused(file); }
 
 dorven::ModuleCard* DorvenAudioProcessorEditor::findCard(const juce::String& id)
 {
@@ -292,7 +289,7 @@ void DorvenAudioProcessorEditor::filesDropped(const juce::StringArray& files, in
     {
         if (barCanOpen(path))
         {
-            barOpenFile(juce::File(path));
+            standaloneBar->openFile(juce::File(path));
             return;
         }
     }

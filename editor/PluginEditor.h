@@ -5,16 +5,22 @@
 #include "editor/HeaderBar.h"
 #include "editor/HelpOverlay.h"
 #include "editor/ModuleCard.h"
-#include "editor/ModulePlace.h"
 #include "editor/ModuleRack.h"
 #include "editor/Retranslate.h"
 #include "editor/theme/LookAndFeel.h"
 #include "engine/BandSettings.h"
 #include "engine/PluginProcessor.h"
+#include "graph/BandsPanel.h"
+#include "graph/EQBandComponent.h"
 #include "graph/FrequencyGraph.h"
 #include "graph/editing/BandActions.h"
 #include "panels/AnalyzerPanel.h"
+#include "panels/GlobalPanel.h"
+#include "panels/MatchPanel.h"
+#include "panels/PresetActions.h"
+#include "panels/PresetSidebar.h"
 #include "panels/ProcessingPanel.h"
+#include "standalone/StandaloneBar.h"
 #include "state/Translations.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -87,6 +93,9 @@ public:
 
     // Selects a band when it is in use, else clears the selection.
     void selectBand(int band);
+    // Whether the "match" card is open, and opening or collapsing it (the graph panel's Match).
+    bool isMatchCardOpen() const;
+    void toggleMatchCard();
 
     bool hasStandaloneBar() const { return standaloneBar != nullptr; }
     bool isFileDragOver() const { return fileDragOver; }
@@ -94,11 +103,14 @@ public:
     // Children, for the layout and the tests.
     juce::Component& getContent() { return content; }
     dorven::HeaderBar& getHeader() { return header; }
-    juce::Component& getSidebar() { return sidebar; }
+    dorven::PresetSidebar& getSidebar() { return sidebar; }
     juce::Component& getGraphPanel() { return graphPanel; }
     dorven::FrequencyGraph& getFrequencyGraph() { return graphPanel; }
+    dorven::EQBandComponent& getBandEditor() { return bandEditor; }
+    dorven::BandsPanel& getBandsPanel() { return bandsPanel; }
     dorven::BandActions& getBandActions() { return bandActions; }
-    juce::Component* getStandaloneBar() { return standaloneBar.get(); }
+    dorven::StandaloneBar* getStandaloneBar() { return standaloneBar.get(); }
+    dorven::PresetActions& getPresetActions() { return presetActions; }
     dorven::ModuleRack& getBandRack() { return bandRack; }
     dorven::ModuleRack& getModuleRack() { return moduleRack; }
     dorven::ModuleCard* findCard(const juce::String& id);
@@ -129,44 +141,34 @@ private:
     void paintContent(juce::Graphics&);
     // The 24 bands as the card summaries count them.
     std::vector<dorven::BandSettings> readBands() const;
-    void resetToInit();
     void presetLoaded();
     void presetListChanged();
-    bool isMatchCardOpen() const;
-    void toggleMatchCard();
-
-    // Hooks into components that are built elsewhere; each does nothing until its component
-    // takes its place below.
-    bool forwardKeyToGraph(const juce::KeyPress& key); // the frequency graph's keys
-    void togglePlayback();                             // the stand-alone bar's play/pause
-    bool barCanOpen(const juce::String& path) const;   // the stand-alone bar accepts this file
-    void barOpenFile(const juce::File& file);          // the stand-alone bar opens it
+    void bandDoubleClicked(int band);
+    void selectionChanged(int primary);
+    bool barCanOpen(const juce::String& path) const;
 
     MouseEndsFocusFrames mouseEndsFocusFrames { *this };
     DorvenAudioProcessor& processor;
     dorven::theme::LookAndFeel theme;
     dorven::BandActions bandActions { processor };
+    dorven::PresetActions presetActions { processor, this };
     juce::TooltipWindow tooltipWindow { this };
-    dorven::HeaderBar header { processor };
-
-    // Places of the modules built by the other parts of the interface. A module takes its place
-    // by replacing the member's type and arguments here, and its callbacks in wireCallbacks().
-    dorven::ModulePlace sidebar;                                // dorven::PresetSidebar (processor, presetActions)
+    dorven::HeaderBar header { processor, presetActions };
+    dorven::PresetSidebar sidebar { processor, presetActions };
     // The frequency graph fills the graph panel's place until dorven::GraphPanel (processor,
     // bandActions) takes it and holds the graph itself.
     dorven::FrequencyGraph graphPanel { processor, bandActions };
-    dorven::ModulePlace bandEditor { "Band" };                  // dorven::EQBandComponent (processor, bandActions)
-    dorven::ModulePlace dynamicPanel { "Dynamic EQ" };          // bandEditor.getDynamicPanel()
+    dorven::EQBandComponent bandEditor { processor, bandActions };
     dorven::AnalyzerPanel analyzerPanel { processor };
-    dorven::ModulePlace bandsPanel { "Bands" };                 // dorven::BandsPanel (processor, bandActions)
+    dorven::BandsPanel bandsPanel { processor, bandActions };
     dorven::ProcessingPanel processingPanel { processor };
-    dorven::ModulePlace globalPanel { "Global" };               // dorven::GlobalPanel (processor)
-    dorven::ModulePlace matchPanel { "EQ Match" };              // dorven::MatchPanel (processor, bandActions)
-    std::unique_ptr<juce::Component> standaloneBar;             // dorven::StandaloneBar (processor)
+    dorven::GlobalPanel globalPanel { processor };
+    dorven::MatchPanel matchPanel { processor, bandActions };
+    std::unique_ptr<dorven::StandaloneBar> standaloneBar; // stand-alone build only
 
     Content content { *this };
     dorven::ModuleCard bandCard { "band", "Band", bandEditor, 620, false };
-    dorven::ModuleCard dynamicCard { "dynamic", "Dynamic EQ", dynamicPanel, 400, true };
+    dorven::ModuleCard dynamicCard { "dynamic", "Dynamic EQ", *bandEditor.getDynamicPanel(), 400, true };
     dorven::ModuleCard analyzerCard { "analyzer", "Analyzer", analyzerPanel, 235, true };
     dorven::ModuleCard bandsCard { "bands", "Bands", bandsPanel, 275, true };
     dorven::ModuleCard processingCard { "processing", "Processing", processingPanel, 170, true };

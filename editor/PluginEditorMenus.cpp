@@ -118,9 +118,9 @@ bool DorvenAudioProcessorEditor::keyPressed(const juce::KeyPress& key)
 
     if (code == juce::KeyPress::spaceKey && standaloneBar != nullptr)
     {
-        togglePlayback();
+        standaloneBar->togglePlayback();
         return true;
     }
 
-    return forwardKeyToGraph(key);
+    return graphPanel.keyPressed(key);
 }

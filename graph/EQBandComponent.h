@@ -77,6 +77,8 @@ public:
     bool isMeterActive() const { return meterActive; }
     bool isLayoutFreeTrigger() const { return layoutFreeTrigger; }
     CurveView& getCurveView() { return *curveView; }
+    // The FREQ knob, whose value box the editor opens for typing after a double-click in the graph.
+    ParameterKnob& getFrequencyKnob() { return freqKnob; }
 
     // How long a learn listens (s), and how long its result stays in the status line (ms).
     static constexpr double learnSeconds = 6.0;

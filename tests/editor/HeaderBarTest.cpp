@@ -1,6 +1,7 @@
 #include "editor/HeaderBar.h"
 #include "editor/theme/Palette.h"
 #include "engine/PluginProcessor.h"
+#include "panels/PresetActions.h"
 #include "state/Translations.h"
 #include "support/ComponentTestSupport.h"
 
@@ -24,7 +25,8 @@ protected:
     float bypass() const { return processor.apvts.getRawParameterValue("bypass")->load(); }
 
     DorvenAudioProcessor processor;
-    HeaderBar header { processor };
+    PresetActions presetActions { processor, nullptr };
+    HeaderBar header { processor, presetActions };
 };
 } // namespace
 
@@ -33,6 +35,7 @@ TEST_F(HeaderBarTest, ChildrenTakeTheirSlices)
     EXPECT_EQ(header.getPresetsButton().getBounds(), juce::Rectangle<int>(16, 14, 36, 36));
     EXPECT_EQ(header.getLogoArea(), juce::Rectangle<int>(66, 0, 440, 64));
     EXPECT_EQ(header.getPresetBrowser().getBounds(), juce::Rectangle<int>(528, 12, 420, 40));
+    EXPECT_TRUE(header.getPresetBrowser().isVisible());
     EXPECT_EQ(header.getAbControl().getBounds(), juce::Rectangle<int>(1130, 15, 110, 34));
     EXPECT_EQ(header.getBypassButton().getBounds(), juce::Rectangle<int>(1388, 14, 36, 36));
     EXPECT_TRUE(header.getBypassButton().framed);
@@ -46,15 +49,13 @@ TEST_F(HeaderBarTest, ChildrenTakeTheirSlices)
 
 TEST_F(HeaderBarTest, ButtonsActOnTheStateAndTheCallbacks)
 {
-    int views = 0, helps = 0, presets = 0, inits = 0;
+    int views = 0, helps = 0, presets = 0;
     header.onShowViewMenu = [&] { ++views; };
     header.onShowHelp = [&] { ++helps; };
     header.onTogglePresetBrowser = [&] { ++presets; };
-    header.onResetToInit = [&] { ++inits; };
-    for (auto* b : { &header.getSettingsButton(), &header.getHelpButton(), &header.getPresetsButton(),
-                     &header.getInitButton() })
+    for (auto* b : { &header.getSettingsButton(), &header.getHelpButton(), &header.getPresetsButton() })
         test::click(header, b->getBounds().getCentre());
-    EXPECT_EQ(views + helps + presets + inits, 4);
+    EXPECT_EQ(views + helps + presets, 3);
     EXPECT_FALSE(header.getPresetsButton().getToggleState()); // the presets button does not toggle
 
     // Empty callbacks are skipped.
@@ -81,6 +82,17 @@ TEST_F(HeaderBarTest, ButtonsActOnTheStateAndTheCallbacks)
     header.refresh();
     EXPECT_FALSE(header.getUndoButton().isEnabled());
     EXPECT_TRUE(header.getRedoButton().isEnabled());
+
+    // Init: one undo step, the "Init" preset, the preset-loaded notice.
+    int loaded = 0;
+    presetActions.onPresetLoaded = [&] { ++loaded; };
+    processor.apvts.getParameter("bypass")->setValueNotifyingHost(1.0f);
+    const int steps = processor.stateManager.getNumUndoSteps();
+    test::click(header, header.getInitButton().getBounds().getCentre());
+    EXPECT_EQ(bypass(), 0.0f);
+    EXPECT_EQ(processor.stateManager.getNumUndoSteps(), steps + 1);
+    EXPECT_EQ(processor.presetLibrary.currentName, "Init");
+    EXPECT_EQ(loaded, 1);
 }
 
 TEST_F(HeaderBarTest, SlotControlAndTooltips)

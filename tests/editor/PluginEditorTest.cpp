@@ -5,6 +5,7 @@
 #include "editor/theme/SkinSwitch.h"
 #include "engine/UiProperties.h"
 #include "support/ComponentTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -199,8 +200,12 @@ TEST_F(PluginEditorTest, KeysUndoRedoSpaceAndTab)
     EXPECT_FALSE(e.keyPressed(key('Z', shift)));
     EXPECT_TRUE(bypassed());
 
-    // With the stand-alone bar, Space is play/pause and used; without it, it goes on.
+    // With the stand-alone bar, Space is play/pause (without a file: the file chooser) and used;
+    // without the bar it goes on to the graph, which does not use it.
+    int choosers = 0;
+    e.getStandaloneBar()->dialogHooks.chooseFile = [&](auto&&...) { ++choosers; };
     EXPECT_TRUE(e.keyPressed(key(juce::KeyPress::spaceKey)));
+    EXPECT_EQ(choosers, 1);
     EditorFixture plugin(false);
     EXPECT_FALSE(plugin.editor->keyPressed(key(juce::KeyPress::spaceKey)));
 
@@ -416,4 +421,97 @@ TEST_F(PluginEditorTest, FileDropsNeedTheStandaloneBar)
     EXPECT_FALSE(f.editor->isInterestedInFileDrag({ "/tmp/a.wav" }));
     f.editor->filesDropped({ "/tmp/a.wav" }, 10, 10);
     EXPECT_FALSE(f.editor->isFileDragOver());
+}
+
+TEST_F(PluginEditorTest, DropsOpenTheFirstFileTheBarCanOpen)
+{
+    const auto folder = dorven::test::temporaryHome().getChildFile("drops");
+    folder.createDirectory();
+    const auto text = folder.getChildFile("notes.txt");
+    text.replaceWithText("not audio");
+    const auto wav = folder.getChildFile("tone.WAV");
+    {
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            format.createWriterFor(new juce::FileOutputStream(wav), 48000.0, 1, 16, {}, 0));
+        ASSERT_NE(writer, nullptr);
+        juce::AudioBuffer<float> buffer(1, 4800);
+        buffer.clear();
+        writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
+    }
+
+    EditorFixture f(true);
+    auto& e = *f.editor;
+    const juce::StringArray files(text.getFullPathName(), wav.getFullPathName());
+    EXPECT_FALSE(e.isInterestedInFileDrag(juce::StringArray(text.getFullPathName(), "relative.wav")));
+    ASSERT_TRUE(e.isInterestedInFileDrag(files));
+    e.fileDragEnter(files, 10, 10);
+    EXPECT_TRUE(e.isFileDragOver());
+    const auto highlighted = dorven::test::snapshot(e);
+    e.fileDragExit(files);
+    EXPECT_FALSE(e.isFileDragOver());
+    const auto plain = dorven::test::snapshot(e);
+    EXPECT_NE(highlighted.getPixelAt(9, 480), plain.getPixelAt(9, 480)); // the highlight's outline
+
+    e.fileDragEnter(files, 10, 10);
+    e.filesDropped(files, 10, 10);
+    EXPECT_FALSE(e.isFileDragOver());
+    EXPECT_TRUE(f.processor.filePlayer->hasFile());
+    f.processor.filePlayer->stop();
+}
+
+TEST_F(PluginEditorTest, GraphSelectionReachesTheBandEditor)
+{
+    EditorFixture f(true);
+    auto& e = *f.editor;
+    auto& actions = e.getBandActions();
+    const int band = actions.addBandAt(1000.0, 3.0);
+    ASSERT_GE(band, 0);
+
+    // The bands panel's click selects through the editor; the graph reports it to the band editor.
+    e.getBandsPanel().onBandClick(band);
+    EXPECT_EQ(actions.selection.primary(), band);
+    EXPECT_EQ(e.getBandEditor().getBand(), band);
+    e.getBandEditor().onBandChange(-1);
+    EXPECT_EQ(actions.selection.primary(), -1);
+    EXPECT_EQ(e.getBandEditor().getBand(), -1);
+
+    // A double-click in the graph selects the band and opens the FREQ value for typing.
+    e.getFrequencyGraph().onBandDoubleClick(band);
+    EXPECT_EQ(e.getBandEditor().getBand(), band);
+    auto& slider = e.getBandEditor().getFrequencyKnob().slider;
+    bool editing = false;
+    for (auto* child : slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(child))
+            editing = editing || label->isBeingEdited();
+    EXPECT_TRUE(editing || slider.getTextBoxPosition() == juce::Slider::NoTextBox);
+
+    // Other keys go to the graph: Escape clears the selection there.
+    EXPECT_TRUE(e.keyPressed(key(juce::KeyPress::escapeKey)));
+    EXPECT_EQ(actions.selection.primary(), -1);
+
+    // Loading a preset clears the selection.
+    e.selectBand(band);
+    e.getPresetActions().resetToInit();
+    EXPECT_EQ(actions.selection.primary(), -1);
+
+    // The match card toggles as the graph panel's Match button asks.
+    EXPECT_FALSE(e.isMatchCardOpen());
+    e.toggleMatchCard();
+    EXPECT_TRUE(e.isMatchCardOpen());
+    e.toggleMatchCard();
+    EXPECT_FALSE(e.isMatchCardOpen());
+}
+
+TEST_F(PluginEditorTest, SidebarCloseButtonHidesIt)
+{
+    EditorFixture f(true);
+    auto& e = *f.editor;
+    ASSERT_TRUE(e.getSidebar().isVisible());
+    e.getSidebar().onClose();
+    EXPECT_FALSE(e.getSidebar().isVisible());
+    EXPECT_EQ(e.getHeader().getPresetsButton().colour, dorven::theme::colourOf(dorven::theme::Role::textDim));
+    e.getHeader().onTogglePresetBrowser();
+    EXPECT_TRUE(e.getSidebar().isVisible());
+    EXPECT_EQ(e.getHeader().getPresetsButton().colour, dorven::theme::colourOf(dorven::theme::Role::cyan));
 }
