@@ -9,6 +9,7 @@ pkgs=(build-essential cmake pkg-config git
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-dejavu-core xvfb xauth
       xmp fb-music-high   # a piece of music (tracker module) and its renderer, for the EQ-match test
+      ffmpeg asc-music    # a recording and ffmpeg's loudness meter, for the export test
       )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -171,7 +171,9 @@ bool OfflineRenderer::render(const Job& job, juce::AudioFormatManager& formats, 
             break;
         }
         const int n = (int) juce::jmin((juce::int64) blockSize, total - pos);
-        work.clear();
+        // Cleared through the pointers: AudioBuffer::clear skips a buffer it believes is still clear.
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::clear(channelPointers[ch], n);
         if (pos < length && ! reader->read(channelPointers, channels, pos, (int) juce::jmin(length - pos, (juce::int64) n)))
         {
             message = readError();

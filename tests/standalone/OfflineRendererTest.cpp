@@ -83,6 +83,40 @@ double cascadeDb(const std::array<BandSettings, 24>& bands, double f, double rat
     return 20.0 * std::log10(std::abs(h));
 }
 
+// What the engine makes of the source in memory, with the latency taken off (silence fed after it).
+juce::AudioBuffer<float> engineOutput(const OfflineRenderer::Job& job, const test::AudioData& source, int latency)
+{
+    EqEngine engine;
+    for (int i = 0; i < 24; ++i)
+        engine.setBand(i, job.bands[(size_t) i]);
+    engine.setGlobals(job.globals);
+    const int channels = juce::jmin(2, source.channels);
+    engine.prepare(source.rate, channels);
+    const int length = source.samples.getNumSamples();
+    juce::AudioBuffer<float> work(2, length + latency);
+    work.clear();
+    for (int ch = 0; ch < channels; ++ch)
+        work.copyFrom(ch, 0, source.samples, ch, 0, length);
+    for (int pos = 0; pos < work.getNumSamples(); pos += 512)
+    {
+        float* ptrs[2] = { work.getWritePointer(0, pos), work.getWritePointer(1, pos) };
+        engine.process(ptrs, channels, juce::jmin(512, work.getNumSamples() - pos), nullptr, 0);
+    }
+    juce::AudioBuffer<float> aligned(channels, length);
+    for (int ch = 0; ch < channels; ++ch)
+        aligned.copyFrom(ch, 0, work, ch, latency, length);
+    return aligned;
+}
+
+float largestDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float worst = a.getNumSamples() == b.getNumSamples() && a.getNumChannels() == b.getNumChannels() ? 0.0f : 1.0f;
+    for (int ch = 0; ch < juce::jmin(a.getNumChannels(), b.getNumChannels()); ++ch)
+        for (int i = 0; i < juce::jmin(a.getNumSamples(), b.getNumSamples()); ++i)
+            worst = juce::jmax(worst, std::abs(a.getSample(ch, i) - b.getSample(ch, i)));
+    return worst;
+}
+
 OfflineRenderer::Job jobFromPreset(const juce::String& presetId, const juce::File& source, const juce::File& target)
 {
     DorvenAudioProcessor processor;
@@ -149,21 +183,7 @@ TEST(OfflineRenderer, BellPresetMatchesTheEngineAndItsDesignedResponse)
     const auto out = test::readAudio(target);
     ASSERT_EQ(out.samples.getNumSamples(), frames);
 
-    // The engine run in memory on the same input.
-    EqEngine engine;
-    for (int i = 0; i < 24; ++i)
-        engine.setBand(i, job.bands[(size_t) i]);
-    engine.setGlobals(job.globals);
-    engine.prepare(rate, 2);
-    auto expected = test::readAudio(source).samples;
-    for (int pos = 0; pos < frames; pos += 512)
-    {
-        float* ptrs[2] = { expected.getWritePointer(0, pos), expected.getWritePointer(1, pos) };
-        engine.process(ptrs, 2, juce::jmin(512, frames - pos), nullptr, 0);
-    }
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < frames; ++i)
-            ASSERT_NEAR(out.samples.getSample(ch, i), expected.getSample(ch, i), step24) << ch << " " << i;
+    EXPECT_LE(largestDifference(out.samples, engineOutput(job, test::readAudio(source), 0)), step24);
 
     for (double f : { 60.0, 250.0, 500.0, 1000.0, 4000.0 })
         EXPECT_NEAR(magnitudeDb(out.samples.getReadPointer(0), frames, f, rate) - 20.0 * std::log10(0.5),
@@ -177,8 +197,11 @@ TEST(OfflineRenderer, LinearPhaseKeepsLengthAndTiming)
     const double rate = 48000.0;
     const int frames = 40000;
     const int at = 1000;
-    const auto source = test::writeWav(folder.getChildFile("click.wav"), 1, rate, frames,
-                                       [](int, int i) { return i == at ? 0.5f : 0.0f; });
+    // A click, then music-like noise right up to the last sample, so the tail shows what the
+    // engine gets after the end of the file.
+    const auto source = test::writeWav(folder.getChildFile("click.wav"), 1, rate, frames, [](int ch, int i) {
+        return i == at ? 0.5f : (i > 20000 ? impulseAndNoise(ch, i) : 0.0f);
+    });
     const auto target = folder.getChildFile("lp.wav");
     auto job = jobFor(source, target);
     job.bands[0].used = true;
@@ -193,12 +216,14 @@ TEST(OfflineRenderer, LinearPhaseKeepsLengthAndTiming)
     ASSERT_TRUE(result.ok) << result.message;
     const auto out = test::readAudio(target);
     ASSERT_EQ(out.samples.getNumSamples(), frames);
+    EXPECT_LE(largestDifference(out.samples, engineOutput(job, test::readAudio(source), latencyForMode(2, 1, false, rate))),
+              step24);
     int peak = 0;
-    for (int i = 0; i < frames; ++i)
+    for (int i = 0; i < 20000; ++i)
         if (std::abs(out.samples.getSample(0, i)) > std::abs(out.samples.getSample(0, peak)))
             peak = i;
     EXPECT_EQ(peak, at);
-    EXPECT_NEAR(magnitudeDb(out.samples.getReadPointer(0), frames, 2000.0, rate) - 20.0 * std::log10(0.5), 6.0, 0.3);
+    EXPECT_NEAR(magnitudeDb(out.samples.getReadPointer(0), 20000, 2000.0, rate) - 20.0 * std::log10(0.5), 6.0, 0.3);
 }
 
 TEST(OfflineRenderer, ProgressRisesToTheEndAndCancelLeavesNoFile)
