@@ -19,12 +19,6 @@ bool isCutShape(int type)
 {
     return type == lowCut || type == highCut;
 }
-
-void setTooltipIfChanged(juce::SettableTooltipClient& client, const juce::String& tip)
-{
-    if (client.getTooltip() != tip)
-        client.setTooltip(tip);
-}
 } // namespace
 
 EQBandComponent::EQBandComponent(DorvenAudioProcessor& p, BandActions& a)
@@ -99,13 +93,7 @@ void EQBandComponent::buildMainControls()
         if (band >= 0)
             actions.setEnabled(band, ! actions.readBand(band).enabled);
     };
-    soloButton.onClick = [this] {
-        if (band < 0)
-            return;
-        auto& solo = processor.engine.soloBand;
-        solo.exchange(solo.load() == band ? -1 : band);
-        refresh();
-    };
+    soloButton.onClick = [this] { toggleShownBandIn(processor.engine.soloBand); };
     previousButton.onClick = [this] { stepBand(-1); };
     nextButton.onClick = [this] { stepBand(1); };
     deleteButton.onClick = [this] {
@@ -249,6 +237,20 @@ void EQBandComponent::refresh()
         editCount = n;
         repaintChangedAreas();
     }
+}
+
+void EQBandComponent::toggleShownBandIn(std::atomic<int>& index)
+{
+    if (band < 0)
+        return;
+    index.exchange(index.load() == band ? -1 : band);
+    refresh();
+}
+
+void EQBandComponent::setTooltipIfChanged(juce::SettableTooltipClient& client, const juce::String& tip)
+{
+    if (client.getTooltip() != tip)
+        client.setTooltip(tip);
 }
 
 void EQBandComponent::repaintChangedAreas()

@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -143,6 +144,9 @@ private:
     juce::String statusLine(const BandSettings& b) const;
     void updateCurveView();
     void repaintChangedAreas();
+    // The processor's solo or listen band: the shown band, or none when it is the shown band already.
+    void toggleShownBandIn(std::atomic<int>& index);
+    static void setTooltipIfChanged(juce::SettableTooltipClient& client, const juce::String& tip);
     double learnedSeconds() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EQBandComponent)

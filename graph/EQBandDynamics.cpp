@@ -18,12 +18,6 @@ using theme::Role;
 
 namespace
 {
-void setTooltipIfChanged(juce::SettableTooltipClient& client, const juce::String& tip)
-{
-    if (client.getTooltip() != tip)
-        client.setTooltip(tip);
-}
-
 void setEnabledAndToggle(juce::Button& button, bool enabled, bool on)
 {
     button.setEnabled(enabled);
@@ -85,13 +79,7 @@ void EQBandComponent::buildDynamicControls()
             actions.setFreeTrigger(band, ! actions.readBand(band).freeTrigger);
     };
     learnButton.onClick = [this] { toggleLearn(); };
-    listenButton.onClick = [this] {
-        if (band < 0)
-            return;
-        auto& listen = processor.engine.listenBand;
-        listen.exchange(listen.load() == band ? -1 : band);
-        refresh();
-    };
+    listenButton.onClick = [this] { toggleShownBandIn(processor.engine.listenBand); };
 
     for (juce::Component* c : std::initializer_list<juce::Component*> {
              &dynamicSwitch, &sidechainButton, &thresholdKnob, &rangeKnob, &attackKnob, &releaseKnob, &triggerLowKnob,
