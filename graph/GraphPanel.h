@@ -1,0 +1,66 @@
+#pragma once
+
+#include "editor/theme/IconButton.h"
+#include "editor/theme/SegmentedControl.h"
+#include "graph/FrequencyGraph.h"
+#include "graph/GraphPanelLayout.h"
+#include "panels/LevelMeter.h"
+#include "panels/LoudnessView.h"
+#include "panels/ResonanceTool.h"
+#include "state/Translations.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class DorvenAudioProcessor;
+
+namespace dorven
+{
+class BandActions;
+
+// The graph module: the frequency graph, the IN and OUT meters with the loudness view beside it,
+// and a toolbar with the display range, the analyser mode and freeze, the piano strip, the zoom
+// reset, EQ Match, EQ Sketch, the resonance finder, the other-instances menu and full screen, plus
+// a status line with the processing mode and the latency. A 100 ms timer brings the toolbar in
+// line with the "UI" tree, the graph and the editor. Message thread only.
+class GraphPanel : public juce::Component, public i18n::Translatable, private juce::Timer
+{
+public:
+    GraphPanel(DorvenAudioProcessor& processor, BandActions& bandActions);
+    ~GraphPanel() override;
+
+    std::function<void(juce::Component*)> onFullScreen; // with the full-screen button
+    std::function<void()> onMatch;                      // the Match button was clicked
+    std::function<bool()> isMatchOpen;                  // whether the EQ Match panel is open
+
+    // Toolbar and status synchronisation.
+    void timerCallback() override;
+    // Repaints the status line and the analyser label in the new language.
+    void languageChanged() override;
+
+    // "Linear Phase + spectral  |  93 ms": mode, spectral state and latency, translated.
+    juce::String statusText() const;
+    const GraphPanelLayout& getLayout() const { return layout; }
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    FrequencyGraph graph;
+    LevelMeter inMeter, outMeter;
+    LoudnessView loudnessView;
+    ResonanceTool resonanceTool;
+    theme::SegmentedControl rangeControl { { "3 dB", "6 dB", "12 dB", "30 dB" } };
+    juce::ComboBox analyzerBox;
+    juce::TextButton freezeButton { "Freeze" }, pianoButton { "Piano" }, fullRangeButton { "Full range" },
+        matchButton { "Match" }, sketchButton { "Sketch" }, tracksButton { "Tracks" }, resonancesButton { "Resonances" };
+    theme::IconButton fullScreenButton;
+
+private:
+    DorvenAudioProcessor& processor;
+    GraphPanelLayout layout;
+    juce::String shownStatus; // the status line last painted: repaint only when it changes
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GraphPanel)
+};
+} // namespace dorven
