@@ -97,10 +97,11 @@ void DorvenAudioProcessorEditor::wireCallbacks()
     presetActions.onListChanged = [this] { presetListChanged(); };
     sidebar.onClose = [this] { setPresetBrowserVisible(false); };
 
-    // The graph panel's callbacks, once it holds the graph: onFullScreen -> toggleFullScreen(),
-    // onMatch -> toggleMatchCard(), isMatchOpen -> isMatchCardOpen().
-    graphPanel.onSelectionChange = [this](int band) { selectionChanged(band); };
-    graphPanel.onBandDoubleClick = [this](int band) { bandDoubleClicked(band); };
+    graphPanel.onFullScreen = [this](juce::Component*) { toggleFullScreen(); };
+    graphPanel.onMatch = [this] { toggleMatchCard(); };
+    graphPanel.isMatchOpen = [this] { return isMatchCardOpen(); };
+    graphPanel.graph.onSelectionChange = [this](int band) { selectionChanged(band); };
+    graphPanel.graph.onBandDoubleClick = [this](int band) { bandDoubleClicked(band); };
     bandEditor.onBandChange = [this](int band) { selectBand(band); };
     bandsPanel.onBandClick = [this](int band) { selectBand(band); };
 }

@@ -12,7 +12,7 @@
 #include "engine/PluginProcessor.h"
 #include "graph/BandsPanel.h"
 #include "graph/EQBandComponent.h"
-#include "graph/FrequencyGraph.h"
+#include "graph/GraphPanel.h"
 #include "graph/editing/BandActions.h"
 #include "panels/AnalyzerPanel.h"
 #include "panels/GlobalPanel.h"
@@ -104,8 +104,8 @@ public:
     juce::Component& getContent() { return content; }
     dorven::HeaderBar& getHeader() { return header; }
     dorven::PresetSidebar& getSidebar() { return sidebar; }
-    juce::Component& getGraphPanel() { return graphPanel; }
-    dorven::FrequencyGraph& getFrequencyGraph() { return graphPanel; }
+    dorven::GraphPanel& getGraphPanel() { return graphPanel; }
+    dorven::FrequencyGraph& getFrequencyGraph() { return graphPanel.graph; }
     dorven::EQBandComponent& getBandEditor() { return bandEditor; }
     dorven::BandsPanel& getBandsPanel() { return bandsPanel; }
     dorven::BandActions& getBandActions() { return bandActions; }
@@ -155,9 +155,7 @@ private:
     juce::TooltipWindow tooltipWindow { this };
     dorven::HeaderBar header { processor, presetActions };
     dorven::PresetSidebar sidebar { processor, presetActions };
-    // The frequency graph fills the graph panel's place until dorven::GraphPanel (processor,
-    // bandActions) takes it and holds the graph itself.
-    dorven::FrequencyGraph graphPanel { processor, bandActions };
+    dorven::GraphPanel graphPanel { processor, bandActions };
     dorven::EQBandComponent bandEditor { processor, bandActions };
     dorven::AnalyzerPanel analyzerPanel { processor };
     dorven::BandsPanel bandsPanel { processor, bandActions };

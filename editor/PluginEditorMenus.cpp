@@ -122,5 +122,5 @@ bool DorvenAudioProcessorEditor::keyPressed(const juce::KeyPress& key)
         return true;
     }
 
-    return graphPanel.keyPressed(key);
+    return graphPanel.graph.keyPressed(key);
 }

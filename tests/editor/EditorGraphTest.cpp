@@ -26,7 +26,7 @@ TEST(EditorGraph, DoubleClickDragAndUndoThroughTheEditor)
     editor->setVisible(true); // mouse events find children of a visible component only
     auto& graph = editor->getFrequencyGraph();
     ASSERT_TRUE(graph.isVisible());
-    EXPECT_EQ(graph.getBounds(), editor->getGraphPanel().getBounds());
+    EXPECT_EQ(graph.getParentComponent(), &editor->getGraphPanel());
     ASSERT_GT(graph.getPlotArea().getWidth(), 500.0f);
 
     const auto at = inEditor(*editor, graph, 1000.0, 6.0);
@@ -49,4 +49,21 @@ TEST(EditorGraph, DoubleClickDragAndUndoThroughTheEditor)
     // Delete goes on to the graph, which removes the selected band.
     EXPECT_TRUE(editor->keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
     EXPECT_FALSE(read().used);
+}
+
+// The graph panel's Match button opens and collapses the EQ Match card, and lights while it is open.
+TEST(EditorGraph, MatchButtonTogglesTheMatchCard)
+{
+    DorvenAudioProcessor processor;
+    auto editor = std::make_unique<DorvenAudioProcessorEditor>(processor);
+    auto& panel = editor->getGraphPanel();
+    auto* card = editor->findCard("match");
+    ASSERT_NE(card, nullptr);
+    const bool collapsed = card->isCollapsed();
+    panel.matchButton.onClick();
+    EXPECT_EQ(card->isCollapsed(), ! collapsed);
+    EXPECT_EQ(panel.matchButton.getToggleState(), collapsed);
+    panel.matchButton.onClick();
+    EXPECT_EQ(card->isCollapsed(), collapsed);
+    EXPECT_FALSE(panel.matchButton.getToggleState());
 }

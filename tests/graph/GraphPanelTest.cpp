@@ -57,7 +57,9 @@ TEST(GraphPanel, LayoutAt1200And1000Pixels)
         EXPECT_EQ(l.fullRange.getWidth(), c.fullRange ? 92 : 0) << where;
         // Left to right: status, Full range, Tracks, Resonances, Match, Sketch, Piano, label, box, Freeze.
         if (c.fullRange)
+        {
             EXPECT_EQ(l.fullRange.getX(), l.status.getRight()) << where;
+        }
         EXPECT_LT(l.resonances.getRight(), l.match.getX()) << where;
         EXPECT_LT(l.sketch.getRight(), l.piano.getX()) << where;
         EXPECT_LT(l.analyzer.getRight(), l.freeze.getX()) << where;
