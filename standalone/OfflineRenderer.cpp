@@ -55,7 +55,8 @@ OfflineRenderer::~OfflineRenderer()
 
 bool OfflineRenderer::start(const Job& newJob, Completion completion)
 {
-    if (isThreadRunning())
+    // A thread whose export is over may still be on its way out: let it go first.
+    if (isThreadRunning() && ! (renderDone.load() && waitForThreadToExit(1000)))
         return false;
     if (formatManager.getNumKnownFormats() == 0)
         formatManager.registerBasicFormats();
@@ -63,6 +64,7 @@ bool OfflineRenderer::start(const Job& newJob, Completion completion)
     job = newJob;
     onFinished = std::move(completion);
     progress.store(0.0f, std::memory_order_relaxed);
+    renderDone.store(false);
     if (launchThread())
         return true;
     onFinished = nullptr;
@@ -78,6 +80,7 @@ void OfflineRenderer::run()
 {
     juce::String message;
     const bool ok = render(job, formatManager, &progress, [this] { return threadShouldExit(); }, message);
+    renderDone.store(true);
     juce::MessageManager::callAsync([callback = onFinished, ok, message] {
         if (callback)
             callback(ok, message);

@@ -58,6 +58,7 @@ private:
     Job job;
     Completion onFinished;
     std::atomic<float> progress { 0.0f };
+    std::atomic<bool> renderDone { false }; // run has finished its render
     juce::AudioFormatManager formatManager;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OfflineRenderer)

@@ -398,11 +398,15 @@ void StandaloneBar::timerCallback()
     refreshReferenceControls();
 
     const auto view = computeViewState();
-    if (! (view == lastView))
-    {
-        lastView = view;
+    if (view == lastView)
+        return;
+    const bool deviceChanged = view.device != lastView.device || view.exportText != lastView.exportText
+                               || (view.progressPercent < 0) != (lastView.progressPercent < 0);
+    lastView = view;
+    if (deviceChanged)
         repaint();
-    }
+    else
+        repaint(statusArea); // position, progress or status text only
 }
 // ---- Export ----
 

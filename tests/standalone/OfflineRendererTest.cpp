@@ -373,6 +373,14 @@ TEST(OfflineRenderer, ThreadReportsOnTheMessageThreadAndRefusesASecondStart)
     EXPECT_FALSE(secondCalled);
     EXPECT_FALSE(folder.getChildFile("other.wav").exists());
 
+    // Right after the completion the next export starts, even if the thread is still on its way out.
+    finished = false;
+    ASSERT_TRUE(renderer.start(jobFor(source, folder.getChildFile("again.wav")), [&](bool, const juce::String&) {
+        finished = true;
+    }));
+    ASSERT_TRUE(test::pumpUntil([&] { return finished; }));
+    EXPECT_TRUE(folder.getChildFile("again.wav").existsAsFile());
+
     NoThreadRenderer broken;
     EXPECT_FALSE(broken.start(jobFor(source, folder.getChildFile("never.wav")), [](bool, const juce::String&) {}));
 }
