@@ -8,6 +8,7 @@ pkgs=(build-essential cmake pkg-config git
       libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-dejavu-core xvfb xauth
+      xdotool imagemagick jackd2   # the end-to-end tests drive the app in a virtual display through JACK
       xmp fb-music-high   # a piece of music (tracker module) and its renderer, for the EQ-match test
       ffmpeg asc-music    # a recording and ffmpeg's loudness meter, for the export test
       )

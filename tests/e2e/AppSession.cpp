@@ -1,0 +1,279 @@
+#include "e2e/AppSession.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace dorven::e2e
+{
+namespace
+{
+// The stand-alone window's frame: JUCE's resizable border and title bar, and the notice strip it
+// shows above the editor while the live input is muted.
+constexpr int frameBorder = 4;
+constexpr int titleBarHeight = 26;
+constexpr int noticeHeight = 30;
+
+struct CommandResult
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+// Runs a command to its end (at most timeoutSeconds) and returns its exit code and standard output.
+CommandResult run(juce::StringArray args, int timeoutSeconds)
+{
+    args.insert(0, "timeout");
+    args.insert(1, "--kill-after=2");
+    args.insert(2, juce::String(timeoutSeconds));
+    juce::ChildProcess process;
+    if (! process.start(args, juce::ChildProcess::wantStdOut))
+        return {};
+    CommandResult result;
+    result.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish(2000);
+    result.exitCode = (int) process.getExitCode();
+    return result;
+}
+
+bool commandExists(const juce::String& name) { return run({ "sh", "-c", "command -v \"$0\"", name }, 5).exitCode == 0; }
+
+// Starts a long-lived process whose id the shell writes into pidFile before it becomes the
+// command (exec keeps the id). Standard output and error go to logFile.
+std::unique_ptr<juce::ChildProcess> spawn(const juce::StringArray& command, const juce::File& pidFile,
+                                          const juce::File& logFile, const juce::String& extraRedirect = {})
+{
+    juce::StringArray args { "sh", "-c",
+                             "echo $$ > \"$1\"; exec >\"$2\" 2>&1 " + extraRedirect + "; shift 2; exec \"$@\"", "sh",
+                             pidFile.getFullPathName(), logFile.getFullPathName() };
+    args.addArray(command);
+    auto process = std::make_unique<juce::ChildProcess>();
+    if (! process->start(args, 0))
+        return nullptr;
+    return process;
+}
+
+int readPid(const juce::File& pidFile) { return pidFile.loadFileAsString().trim().getIntValue(); }
+
+// Ends a process started by spawn: TERM, then KILL after a grace period.
+void stop(std::unique_ptr<juce::ChildProcess>& process, const juce::File& pidFile)
+{
+    if (process == nullptr)
+        return;
+    if (const int pid = readPid(pidFile); pid > 0 && process->isRunning())
+    {
+        ::kill((pid_t) pid, SIGTERM);
+        if (! process->waitForProcessToFinish(5000))
+            ::kill((pid_t) pid, SIGKILL);
+    }
+    process->waitForProcessToFinish(2000);
+    process.reset();
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        if (condition())
+            return true;
+        juce::Thread::sleep(100);
+    }
+    return condition();
+}
+} // namespace
+
+juce::File AppSession::outputFolder()
+{
+    if (const auto* configured = std::getenv("DORVEN_E2E_OUTPUT"); configured != nullptr && *configured != 0)
+        return juce::File(configured);
+#ifdef DORVEN_E2E_OUTPUT_DIR
+    return juce::File(DORVEN_E2E_OUTPUT_DIR);
+#else
+    return juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("dorven-e2e");
+#endif
+}
+
+AppSession::StartResult AppSession::start()
+{
+    StartResult result;
+    if (! commandExists("Xvfb"))
+    {
+        result.displayUnavailable = true;
+        result.message = "Xvfb is not installed (scripts/setup.sh installs it)";
+        return result;
+    }
+    for (const char* tool : { "xdotool", "import", "jackd", "jack_wait", "timeout" })
+    {
+        if (! commandExists(tool))
+        {
+            result.message = juce::String(tool) + " is missing: run scripts/setup.sh";
+            return result;
+        }
+    }
+
+    std::unique_ptr<AppSession> s(new AppSession());
+    const auto work = juce::File::createTempFile("dorven-e2e");
+    work.createDirectory();
+    s->home = work;
+    const auto file = [&work](const char* name) { return work.getChildFile(name); };
+
+    // The display: Xvfb picks a free number itself and writes it to fd 3 once it accepts clients.
+    s->xvfb = spawn({ "timeout", "--kill-after=5", "1800", "Xvfb", "-displayfd", "3", "-screen", "0", "2560x1600x24",
+                      "-nolisten", "tcp" },
+                    file("xvfb.pid"), file("xvfb.log"), "3>\"$1.display\"");
+    const auto displayFile = juce::File(file("xvfb.pid").getFullPathName() + ".display");
+    if (s->xvfb == nullptr
+        || ! waitFor([&] { return displayFile.loadFileAsString().trim().containsOnly("0123456789")
+                                  && displayFile.loadFileAsString().trim().isNotEmpty(); },
+                     15000))
+    {
+        result.displayUnavailable = true;
+        result.message = "Xvfb did not start: " + file("xvfb.log").loadFileAsString().trim();
+        return result;
+    }
+    s->display = ":" + displayFile.loadFileAsString().trim();
+
+    // A JACK server of this session alone, on the dummy backend at 48 kHz in 512-sample blocks.
+    s->jackServer = "dorven-e2e-" + juce::String(juce::Random::getSystemRandom().nextInt64() & 0xffffffffLL);
+    s->jackd = spawn({ "timeout", "--kill-after=5", "1800", "jackd", "-n", s->jackServer, "--no-realtime", "-d",
+                       "dummy", "-r", "48000", "-p", "512" },
+                     file("jackd.pid"), file("jackd.log"));
+    if (s->jackd == nullptr || run({ "jack_wait", "-s", s->jackServer, "-w", "-t", "10" }, 15).exitCode != 0)
+    {
+        result.message = "jackd did not start: " + file("jackd.log").loadFileAsString().trim();
+        return result;
+    }
+
+    // The app, with a fresh HOME, in English, playing through that server.
+    const auto appHome = file("home");
+    appHome.createDirectory();
+    s->app = spawn({ "env", "DISPLAY=" + s->display, "HOME=" + appHome.getFullPathName(), "XDG_CONFIG_HOME=",
+                     "XDG_DOCUMENTS_DIR=", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "JACK_DEFAULT_SERVER=" + s->jackServer,
+                     DORVEN_APP_PATH },
+                   file("app.pid"), file("app.log"));
+    const auto found = s->app != nullptr
+                           ? run({ "env", "DISPLAY=" + s->display, "xdotool", "search", "--sync", "--onlyvisible",
+                                   "--name", "^DORVEN$" },
+                                 30)
+                           : CommandResult {};
+    s->windowId = found.output.trim().upToFirstOccurrenceOf("\n", false, false);
+    if (found.exitCode != 0 || s->windowId.isEmpty())
+    {
+        result.message = "the app's window did not appear: " + file("app.log").loadFileAsString().trim();
+        return result;
+    }
+    settle(1500); // first layout, first paint, audio device opened
+    outputFolder().createDirectory();
+    s->editor = s->findEditorArea();
+    result.session = std::move(s);
+    return result;
+}
+
+AppSession::~AppSession()
+{
+    const auto file = [this](const char* name) { return home.getChildFile(name); };
+    stop(app, file("app.pid"));
+    stop(jackd, file("jackd.pid"));
+    stop(xvfb, file("xvfb.pid"));
+    if (home.isDirectory())
+        home.deleteRecursively();
+}
+
+juce::Rectangle<int> AppSession::windowBounds() const
+{
+    const auto shell = run({ "env", "DISPLAY=" + display, "xdotool", "getwindowgeometry", "--shell", windowId }, 10);
+    juce::StringPairArray values;
+    juce::StringArray lines;
+    lines.addLines(shell.output);
+    for (const auto& line : lines)
+        values.set(line.upToFirstOccurrenceOf("=", false, false), line.fromFirstOccurrenceOf("=", false, false));
+    return { values["X"].getIntValue(), values["Y"].getIntValue(), values["WIDTH"].getIntValue(),
+             values["HEIGHT"].getIntValue() };
+}
+
+juce::Rectangle<int> AppSession::findEditorArea()
+{
+    const auto window = windowBounds().withZeroOrigin();
+    auto area = window.reduced(frameBorder).withTrimmedTop(titleBarHeight);
+    // The muted-input notice is a light strip at the top of the content.
+    const auto image = capture("_frame");
+    if (image.isValid() && luma(meanColour(image, { area.getX() + 2, area.getY() + 10, 200, 10 })) > 0.7f)
+        area.removeFromTop(noticeHeight);
+    return area;
+}
+
+juce::Image AppSession::capture(const juce::String& name)
+{
+    const auto target = outputFolder().getChildFile(name + ".png");
+    target.deleteFile();
+    run({ "import", "-display", display, "-window", windowId, "png:" + target.getFullPathName() }, 30);
+    return juce::ImageFileFormat::loadFrom(target);
+}
+
+void AppSession::click(juce::Point<int> editorPoint, int button)
+{
+    const auto p = editor.getPosition() + editorPoint;
+    run({ "env", "DISPLAY=" + display, "xdotool", "mousemove", "--window", windowId, juce::String(p.x),
+          juce::String(p.y), "click", juce::String(button) },
+        10);
+}
+
+void AppSession::key(const juce::String& keys)
+{
+    run({ "env", "DISPLAY=" + display, "xdotool", "key", "--delay", "80", keys }, 10);
+}
+
+void AppSession::settle(int milliseconds) { juce::Thread::sleep(milliseconds); }
+
+double AppSession::cpuSeconds() const
+{
+    const int pid = readPid(home.getChildFile("app.pid"));
+    juce::StringArray fields;
+    fields.addTokens(juce::File("/proc/" + juce::String(pid) + "/stat").loadFileAsString()
+                         .fromLastOccurrenceOf(")", false, false),
+                     " ", "");
+    fields.removeEmptyStrings();
+    if (pid <= 0 || fields.size() < 13)
+        return -1.0;
+    // After the command name: state is field 0, utime field 11 and stime field 12, in clock ticks.
+    const double ticks = (double) fields[11].getLargeIntValue() + (double) fields[12].getLargeIntValue();
+    return ticks / (double) sysconf(_SC_CLK_TCK);
+}
+
+bool AppSession::appIsRunning() const { return app != nullptr && app->isRunning(); }
+
+bool AppSession::appIsJackClient() const
+{
+    const auto ports = run({ "env", "JACK_DEFAULT_SERVER=" + jackServer, "jack_lsp" }, 10).output;
+    juce::StringArray lines;
+    lines.addLines(ports);
+    for (const auto& line : lines)
+        if (! line.startsWith("system:") && line.contains(":"))
+            return true;
+    return false;
+}
+
+juce::Colour meanColour(const juce::Image& image, juce::Rectangle<int> area)
+{
+    const auto clipped = area.getIntersection(image.getBounds());
+    double r = 0, g = 0, b = 0;
+    for (int y = clipped.getY(); y < clipped.getBottom(); ++y)
+        for (int x = clipped.getX(); x < clipped.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt(x, y);
+            r += c.getRed();
+            g += c.getGreen();
+            b += c.getBlue();
+        }
+    const double n = juce::jmax(1, clipped.getWidth() * clipped.getHeight());
+    return juce::Colour((juce::uint8) juce::roundToInt(r / n), (juce::uint8) juce::roundToInt(g / n),
+                        (juce::uint8) juce::roundToInt(b / n));
+}
+
+float luma(juce::Colour c)
+{
+    return (0.299f * (float) c.getRed() + 0.587f * (float) c.getGreen() + 0.114f * (float) c.getBlue()) / 255.0f;
+}
+} // namespace dorven::e2e

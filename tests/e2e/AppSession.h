@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace dorven::e2e
+{
+// One run of the real stand-alone application for an end-to-end scenario: its own virtual X
+// display (Xvfb, display number chosen by Xvfb), its own JACK server on the dummy backend, and a
+// fresh HOME, all ended and removed by the destructor. Every external command runs under
+// `timeout`, so a hanging tool or a crashed test leaves nothing running for long. Scenarios drive
+// the window with xdotool and read its pixels from ImageMagick captures.
+class AppSession
+{
+public:
+    // Why a session could not start: the display cannot run here (scenarios skip), or something
+    // else failed (scenarios fail).
+    struct StartResult
+    {
+        std::unique_ptr<AppSession> session;
+        bool displayUnavailable = false;
+        juce::String message;
+    };
+
+    // Starts display, JACK and the app; waits until the app's window is mapped.
+    static StartResult start();
+    ~AppSession();
+
+    // The application's window: its size and the editor's area inside it (window coordinates).
+    juce::Rectangle<int> windowBounds() const;
+    juce::Rectangle<int> editorArea() const { return editor; }
+
+    // A capture of the window's contents; also written to the output folder as name.png.
+    juce::Image capture(const juce::String& name);
+
+    // Mouse and keys, at points of the editor (editor coordinates). keys as xdotool names them
+    // ("ctrl+z", "Down", "Return").
+    void click(juce::Point<int> editorPoint, int button = 1);
+    void key(const juce::String& keys);
+    // Lets the app handle what was sent and repaint.
+    static void settle(int milliseconds);
+
+    // CPU time (user + system) the app has used so far, in seconds; -1 when unknown.
+    double cpuSeconds() const;
+    bool appIsRunning() const;
+    // The JACK server the app plays through, and whether the app is one of its clients.
+    bool appIsJackClient() const;
+
+    // Where captures go (the build's e2e folder, or DORVEN_E2E_OUTPUT).
+    static juce::File outputFolder();
+
+private:
+    AppSession() = default;
+    juce::Rectangle<int> findEditorArea();
+
+    juce::String display;     // ":N"
+    juce::String jackServer;  // the private JACK server's name
+    juce::File home;          // fresh HOME of the app
+    juce::String windowId;
+    juce::Rectangle<int> editor; // found once the window is up
+    std::unique_ptr<juce::ChildProcess> xvfb, jackd, app;
+};
+
+// In a test: starts the app as `name`, skips when no virtual display can run here, fails when
+// anything else is missing.
+#define DORVEN_E2E_START_OR_SKIP(name)                                                                                 \
+    auto started_##name = ::dorven::e2e::AppSession::start();                                                          \
+    if (started_##name.session == nullptr && started_##name.displayUnavailable)                                        \
+        GTEST_SKIP() << "no virtual display: " << started_##name.message;                                              \
+    ASSERT_TRUE(started_##name.session != nullptr) << started_##name.message;                                          \
+    auto& name = *started_##name.session
+
+// Mean colour of an area of an image.
+juce::Colour meanColour(const juce::Image& image, juce::Rectangle<int> area);
+// Perceived brightness 0..1 of a colour (Rec. 601 weights).
+float luma(juce::Colour c);
+} // namespace dorven::e2e

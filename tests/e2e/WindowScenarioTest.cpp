@@ -1,0 +1,147 @@
+#include "e2e/AppSession.h"
+#include "editor/CardLayout.h"
+#include "editor/EditorLayout.h"
+#include "editor/HeaderLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+
+using namespace dorven;
+using e2e::AppSession;
+
+namespace
+{
+// The column or row of the strongest brightness step along a line, within [from, to).
+int strongestStep(const juce::Image& image, bool horizontal, int fixed, int from, int to)
+{
+    int best = from;
+    float bestStep = -1.0f;
+    for (int i = from; i + 1 < to; ++i)
+    {
+        const auto a = horizontal ? image.getPixelAt(i, fixed) : image.getPixelAt(fixed, i);
+        const auto b = horizontal ? image.getPixelAt(i + 1, fixed) : image.getPixelAt(fixed, i + 1);
+        const float step = std::abs(e2e::luma(a) - e2e::luma(b));
+        if (step > bestStep)
+        {
+            bestStep = step;
+            best = i + 1;
+        }
+    }
+    return best;
+}
+
+// The editor's part of a window capture.
+juce::Image editorImage(const juce::Image& window, juce::Rectangle<int> editor)
+{
+    return window.getClippedImage(editor).createCopy();
+}
+
+int redPixels(const juce::Image& image, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt(x, y);
+            n += c.getRed() > 150 && c.getRed() > c.getGreen() + 60 && c.getRed() > c.getBlue() + 40 ? 1 : 0;
+        }
+    return n;
+}
+
+// Picks a skin from the settings menu with the keyboard: Skin is the second entry, the skins
+// follow in menu order (classic, neon, dark, light).
+void chooseSkin(AppSession& session, juce::Point<int> settingsButton, int skinIndex)
+{
+    session.click(settingsButton);
+    AppSession::settle(800);
+    juce::String keys = "Down Down Right";
+    for (int i = 0; i < skinIndex; ++i)
+        keys << " Down";
+    keys << " Return";
+    juce::StringArray each;
+    each.addTokens(keys, " ", "");
+    for (const auto& k : each)
+        session.key(k);
+    AppSession::settle(1200);
+}
+} // namespace
+
+// The first look at the real window: its size, the panels where the layout puts them, the collapsed
+// EQ Match strip, the red bypass icon, and a light skin against a dark one.
+TEST(E2E, WindowPanelsCardsAndSkins)
+{
+    DORVEN_E2E_START_OR_SKIP(session);
+    EXPECT_TRUE(session.appIsJackClient()) << "the app did not open the JACK device";
+
+    const auto editor = session.editorArea();
+    EXPECT_EQ(editor.getWidth(), 1440);
+    EXPECT_EQ(editor.getHeight(), 962);
+    const auto window = session.capture("window-classic");
+    ASSERT_TRUE(window.isValid());
+    const auto shot = editorImage(window, editor);
+
+    // Panel edges: the sidebar's right edge and the graph's left edge across their 12 px gap, the
+    // header's bottom and the graph's top, the band rack above the module rack.
+    const auto l = layout::layoutContent({ 0, 0, 1440, 962 }, 1440, true, true);
+    const int midGraph = l.graph.getCentreY();
+    EXPECT_NEAR(strongestStep(shot, true, midGraph, l.sidebar.getRight() - 4, l.sidebar.getRight() + 5),
+                l.sidebar.getRight(), 2);
+    EXPECT_NEAR(strongestStep(shot, true, midGraph, l.graph.getX() - 5, l.graph.getX() + 4), l.graph.getX(), 2);
+    EXPECT_NEAR(strongestStep(shot, false, l.graph.getCentreX(), l.header.getBottom() - 4, l.header.getBottom() + 5),
+                l.header.getBottom(), 2);
+    EXPECT_NEAR(strongestStep(shot, false, 600, l.moduleRack.getY() - 5, l.moduleRack.getY() + 4),
+                l.moduleRack.getY(), 2);
+
+    // The collapsed EQ Match card: a 44 px strip in the module rack, edges 44 apart.
+    const auto cards = cards::computeCardBounds(
+        { { 235, false }, { 275, false }, { 170, false }, { 320, true }, { 250, false } }, l.moduleRack.getWidth(),
+        l.moduleRack.getHeight());
+    const auto strip = cards[3] + l.moduleRack.getPosition();
+    ASSERT_EQ(strip.getWidth(), 44);
+    const int row = strip.getBottom() - 50;
+    const int left = strongestStep(shot, true, row, strip.getX() - 6, strip.getX() + 6);
+    const int right = strongestStep(shot, true, row, strip.getRight() - 6, strip.getRight() + 6);
+    EXPECT_NEAR(right - left, 44, 3);
+    EXPECT_NEAR(left, strip.getX(), 2);
+
+    // The bypass button's red power icon at the header's right end.
+    const auto header = header::computeHeaderSlices(l.header.getWidth(), l.header.getHeight());
+    const auto bypass = header.bypass + l.header.getPosition();
+    EXPECT_GT(redPixels(shot, bypass.reduced(6)), 25);
+    EXPECT_EQ(redPixels(shot, (header.help + l.header.getPosition()).reduced(6)), 0);
+
+    // Dark skin, then light skin, from the settings menu: the backdrop between the panels and the
+    // panels themselves turn from dark to light.
+    const auto settings = (header.settings + l.header.getPosition()).getCentre();
+    const juce::Rectangle<int> gap { l.sidebar.getRight() + 3, l.graph.getY() + 40, 6, 300 };
+    const auto graphArea = l.graph.reduced(60, 80);
+    chooseSkin(session, settings, 2);
+    const auto dark = editorImage(session.capture("window-dark"), editor);
+    chooseSkin(session, settings, 3);
+    const auto light = editorImage(session.capture("window-light"), editor);
+    EXPECT_LT(e2e::luma(e2e::meanColour(dark, gap)), 0.25f);
+    EXPECT_GT(e2e::luma(e2e::meanColour(light, gap)), 0.6f);
+    EXPECT_GT(e2e::luma(e2e::meanColour(light, graphArea)), e2e::luma(e2e::meanColour(dark, graphArea)) + 0.3f);
+    // The bypass icon stays red in the light skin.
+    EXPECT_GT(redPixels(light, bypass.reduced(6)), 25);
+    EXPECT_TRUE(session.appIsRunning());
+}
+
+// With the editor open and audio running through JACK's dummy backend, the app stays near idle:
+// nothing repaints that did not change. DORVEN_E2E_IDLE_SECONDS sets the measuring time (10 s).
+TEST(E2E, IdleWindowStaysNearIdle)
+{
+    DORVEN_E2E_START_OR_SKIP(session);
+    ASSERT_TRUE(session.appIsJackClient());
+    AppSession::settle(3000);
+    const auto* configured = std::getenv("DORVEN_E2E_IDLE_SECONDS");
+    const int seconds = juce::jlimit(2, 120, configured != nullptr ? juce::String(configured).getIntValue() : 10);
+    const double before = session.cpuSeconds();
+    ASSERT_GE(before, 0.0);
+    AppSession::settle(seconds * 1000);
+    const double load = (session.cpuSeconds() - before) / (double) seconds;
+    std::cout << "idle CPU load: " << juce::String(load * 100.0, 1) << " % of one core over " << seconds << " s\n";
+    EXPECT_LT(load, 0.25);
+}
