@@ -234,7 +234,7 @@ private:
     juce::uint32 statusTime = 0;
 
     GraphInstances instances;
-    GraphLayerCache<BackgroundKey> backgroundCache;
+    GraphLayerCache<BackdropKey> backgroundCache;
     GraphLayerCache<CurvesKey> curvesCache;
     juce::uint64 curvesVersion = 1;
 

@@ -42,6 +42,9 @@ public:
             valid = true;
             ++renders;
         }
+        // Images are drawn at the opacity of the current colour: make it opaque.
+        juce::Graphics::ScopedSaveState state(g);
+        g.setColour(juce::Colours::black);
         if (storedScale == 1.0f)
             g.drawImageAt(image, 0, 0);
         else
@@ -62,21 +65,15 @@ private:
     int renders = 0;
 };
 
-// What the static layers show: background, wash, starfield, grid and labels.
-struct BackgroundKey
+// What the backdrop shows: the plot background, its wash and the starfield glows (their place
+// follows the component's size, their colours the skin).
+struct BackdropKey
 {
     theme::Palette palette;
     int skin = -1;
-    double zoomLow = 0.0, zoomHigh = 0.0, range = 0.0, sampleRate = 0.0;
-    bool analyser = false;
-    float spectrumFloor = 0.0f;
+    juce::Rectangle<float> plot;
 
-    bool operator==(const BackgroundKey& o) const
-    {
-        return palette == o.palette && skin == o.skin && zoomLow == o.zoomLow && zoomHigh == o.zoomHigh
-               && range == o.range && sampleRate == o.sampleRate && analyser == o.analyser
-               && spectrumFloor == o.spectrumFloor;
-    }
+    bool operator==(const BackdropKey& o) const { return palette == o.palette && skin == o.skin && plot == o.plot; }
 };
 
 // What the curve layer shows: the curves (by their version), the selection, the colours and

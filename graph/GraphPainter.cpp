@@ -29,23 +29,14 @@ juce::Colour alphaTimes(juce::Colour c, float factor)
 
 void FrequencyGraph::paint(juce::Graphics& g)
 {
-    BackgroundKey backgroundKey;
-    backgroundKey.palette = theme::currentPalette;
-    backgroundKey.skin = theme::currentSkinIndex;
-    backgroundKey.zoomLow = zoomLow;
-    backgroundKey.zoomHigh = zoomHigh;
-    backgroundKey.range = getDisplayRange();
-    backgroundKey.sampleRate = processor.currentSampleRate();
-    backgroundKey.analyser = analyzerMode != 0;
-    backgroundKey.spectrumFloor = spectrumFloor;
-    backgroundCache.draw(g, getWidth(), getHeight(), backgroundKey,
-                         [this](juce::Graphics& layer)
-                         {
-                             GraphPainter painter(layer, *this);
-                             painter.paintBackground();
-                             painter.paintGrid();
-                         });
+    BackdropKey backdropKey;
+    backdropKey.palette = theme::currentPalette;
+    backdropKey.skin = theme::currentSkinIndex;
+    backdropKey.plot = plotArea;
+    backgroundCache.draw(g, getWidth(), getHeight(), backdropKey,
+                         [this](juce::Graphics& layer) { GraphPainter(layer, *this).paintBackground(); });
     GraphPainter background(g, *this);
+    background.paintGrid();
     background.paintPianoKeys();
 
     {
@@ -62,7 +53,7 @@ void FrequencyGraph::paint(juce::Graphics& g)
         curvesKey.palette = theme::currentPalette;
         curvesKey.zoomLow = zoomLow;
         curvesKey.zoomHigh = zoomHigh;
-        curvesKey.range = backgroundKey.range;
+        curvesKey.range = getDisplayRange();
         curvesCache.draw(g, getWidth(), getHeight(), curvesKey,
                          [this](juce::Graphics& layer)
                          {

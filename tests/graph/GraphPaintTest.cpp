@@ -281,28 +281,26 @@ TEST(GraphLabels, TitleDetailAndTips)
     EXPECT_TRUE(GraphOverlayPainter::tipLines(false, true, true).isEmpty());
 }
 
-TEST_F(GraphPaintTest, StaticLayersAreRenderedOnlyWhenTheyChange)
+TEST_F(GraphPaintTest, BackdropIsRenderedOnlyForANewSizeOrSkin)
 {
     shot();
     const int first = graph->getBackgroundRenders();
-    place(0, bell, 1000.0f, 3.0f); // curves and handles do not touch the static layers
+    place(0, bell, 1000.0f, 3.0f); // curves, handles, zoom and range leave the backdrop alone
     tick();
-    shot();
-    EXPECT_EQ(graph->getBackgroundRenders(), first);
-
-    const auto before = shot();
     graph->setZoom(100.0, 10000.0);
-    shot();
-    EXPECT_EQ(graph->getBackgroundRenders(), first + 1);
     ui::setInt(processor->uiState, ui::displayRange, 3);
     tick();
-    shot();
-    EXPECT_EQ(graph->getBackgroundRenders(), first + 2);
+    const auto before = shot();
+    EXPECT_EQ(graph->getBackgroundRenders(), first);
+
     theme::setSkin("neon", false);
     const auto neon = shot();
-    EXPECT_EQ(graph->getBackgroundRenders(), first + 3);
+    EXPECT_EQ(graph->getBackgroundRenders(), first + 1);
     EXPECT_GT(changedPixels(neon, before, { 10, 10, 200, 200 }), 1000);
     theme::setSkin("classic", false);
+    graph->setSize(900, 300);
+    shot();
+    EXPECT_EQ(graph->getBackgroundRenders(), first + 2); // back to classic and the new size: one render
 }
 
 TEST_F(GraphPaintTest, CurveLayerIsRenderedOnlyWhenCurvesOrSelectionChange)
@@ -328,4 +326,21 @@ TEST_F(GraphPaintTest, CurveLayerIsRenderedOnlyWhenCurvesOrSelectionChange)
     tick();
     shot();
     EXPECT_EQ(graph->getCurveLayerRenders(), first + 2);
+}
+
+// The summed curve is drawn at full strength in its gradient colours, through the layer cache too.
+TEST_F(GraphPaintTest, SummedCurveIsOpaqueInItsGradientColours)
+{
+    place(0, bell, 5000.0f, 3.0f);
+    tick();
+    for (int pass = 0; pass < 2; ++pass) // the first render and a re-render after a change
+    {
+        const auto image = shot();
+        const float x = graph->getPlotArea().getX() + 4.0f;
+        const auto pixel = image.getPixelAt(juce::roundToInt(x), juce::roundToInt(graph->decibelsToY(0.0)));
+        EXPECT_GT(pixel.getAlpha(), 235) << pass;
+        EXPECT_FALSE(differs(pixel.withAlpha((juce::uint8) 255), theme::colourOf(theme::Role::curveLow), 30)) << pass;
+        set(0, "gain", -3.0f);
+        tick();
+    }
 }
