@@ -10,26 +10,38 @@
 
 namespace dorven
 {
-// One layer of the frequency graph kept as an image at the device's pixel scale and drawn again
-// only when its key changes (the key holds everything the layer shows). Drawing the image is the
-// same as drawing the layer: both are composited over what lies below. Message thread.
+// One layer of the frequency graph kept as an image at the device's pixel scale and rendered
+// again only when its key changes (the key holds everything the layer shows). Drawing the image
+// is the same as drawing the layer: both are composited over what lies below. Message thread.
 template <typename Key>
 class GraphLayerCache
 {
 public:
-    // Draws the layer into g at the component's size, rendering it first when the key is new.
+    // Draws the layer into g at the component's size. A layer seen for the first time is drawn
+    // straight into g; when the next paint finds it unchanged it is rendered into the image, and
+    // from then on the image is drawn until the key changes. So a layer that changes at every
+    // paint (a moving dynamic band) costs no more than drawing it.
     void draw(juce::Graphics& g, int width, int height, const Key& key, const std::function<void(juce::Graphics&)>& render)
     {
         if (width <= 0 || height <= 0)
             return;
         const float scale = juce::jlimit(0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-        if (! valid || ! image.isValid() || ! (key == stored) || scale != storedScale || width != storedWidth
-            || height != storedHeight)
+        const bool same = key == stored && scale == storedScale && width == storedWidth && height == storedHeight;
+        if (! same || ! seen)
         {
             stored = key;
             storedScale = scale;
             storedWidth = width;
             storedHeight = height;
+            seen = true;
+            valid = false;
+            juce::Graphics::ScopedSaveState state(g);
+            render(g);
+            ++renders;
+            return;
+        }
+        if (! valid)
+        {
             const int w = std::max(1, (int) std::ceil((float) width * scale));
             const int h = std::max(1, (int) std::ceil((float) height * scale));
             if (image.isValid() && image.getWidth() == w && image.getHeight() == h)
@@ -51,14 +63,16 @@ public:
             g.drawImageTransformed(image, juce::AffineTransform::scale(1.0f / storedScale));
     }
 
-    // The next draw renders again.
-    void invalidate() { valid = false; }
-    // Renders made so far (a steady layer renders once).
+    // The next draw renders again, straight into its target.
+    void invalidate() { seen = valid = false; }
+    // Renders made so far, direct or into the image.
     int getRenderCount() const { return renders; }
+    // Whether the next draw of an unchanged key only draws the image.
+    bool isCached() const { return valid; }
 
 private:
     juce::Image image;
-    bool valid = false;
+    bool seen = false, valid = false;
     Key stored {};
     float storedScale = 0.0f;
     int storedWidth = 0, storedHeight = 0;

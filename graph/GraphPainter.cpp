@@ -4,6 +4,7 @@
 #include "editor/theme/Palette.h"
 #include "engine/PluginProcessor.h"
 #include "graph/FrequencyGraph.h"
+#include "graph/GraphBackdrop.h"
 #include "graph/GraphCurvePainter.h"
 #include "graph/GraphHitTest.h"
 #include "graph/GraphOverlayPainter.h"
@@ -106,14 +107,15 @@ void GraphPainter::paintBackground()
 {
     const auto plot = axes.plot;
     const float x0 = plot.getX(), y0 = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
-    const auto black = colourOf(Role::black);
-    g.setGradientFill(juce::ColourGradient(withAlphaByte(black, 0x29), 0.0f, y0, withAlphaByte(black, 0x57), 0.0f,
-                                           y0 + h, false));
-    g.fillRoundedRectangle(plot, 8.0f);
-    const auto accent = colourOf(Role::accent);
-    g.setGradientFill(juce::ColourGradient(withAlphaByte(accent, 0x17), x0 + 0.5f * w, y0 + 0.4f * h,
-                                           withAlphaByte(accent, 0), x0 + w, y0 + h, true));
-    g.fillRoundedRectangle(plot, 8.0f);
+    {
+        // The shadow gradient and the accent wash in one pass, drawn as an image at the pixel scale.
+        const float scale = juce::jlimit(0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+        const auto image = renderPlotBackdrop(plot, scale, colourOf(Role::black), colourOf(Role::accent));
+        const auto origin = getBackdropOrigin(plot, scale).toFloat();
+        juce::Graphics::ScopedSaveState state(g);
+        g.setColour(juce::Colours::black);
+        g.drawImageTransformed(image, juce::AffineTransform::translation(origin.x, origin.y).scaled(1.0f / scale));
+    }
 
     if (! theme::currentSkin().starfield)
         return;

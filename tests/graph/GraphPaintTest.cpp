@@ -281,8 +281,11 @@ TEST(GraphLabels, TitleDetailAndTips)
     EXPECT_TRUE(GraphOverlayPainter::tipLines(false, true, true).isEmpty());
 }
 
+// A changed layer is drawn straight away, rendered into its cache at the next unchanged paint,
+// and from then on only drawn from the cache: two renders per change, none while steady.
 TEST_F(GraphPaintTest, BackdropIsRenderedOnlyForANewSizeOrSkin)
 {
+    shot();
     shot();
     const int first = graph->getBackgroundRenders();
     place(0, bell, 1000.0f, 3.0f); // curves, handles, zoom and range leave the backdrop alone
@@ -290,17 +293,21 @@ TEST_F(GraphPaintTest, BackdropIsRenderedOnlyForANewSizeOrSkin)
     graph->setZoom(100.0, 10000.0);
     ui::setInt(processor->uiState, ui::displayRange, 3);
     tick();
+    shot();
     const auto before = shot();
     EXPECT_EQ(graph->getBackgroundRenders(), first);
 
     theme::setSkin("neon", false);
     const auto neon = shot();
-    EXPECT_EQ(graph->getBackgroundRenders(), first + 1);
+    EXPECT_LE(changedPixels(neon, shot(), { 0, 0, 1112, 386 }), 20); // the cached image is the layer
+    shot();
+    EXPECT_EQ(graph->getBackgroundRenders(), first + 2);
     EXPECT_GT(changedPixels(neon, before, { 10, 10, 200, 200 }), 1000);
     theme::setSkin("classic", false);
     graph->setSize(900, 300);
     shot();
-    EXPECT_EQ(graph->getBackgroundRenders(), first + 2); // back to classic and the new size: one render
+    shot();
+    EXPECT_EQ(graph->getBackgroundRenders(), first + 4); // back to classic and the new size at once
 }
 
 TEST_F(GraphPaintTest, CurveLayerIsRenderedOnlyWhenCurvesOrSelectionChange)
@@ -309,23 +316,29 @@ TEST_F(GraphPaintTest, CurveLayerIsRenderedOnlyWhenCurvesOrSelectionChange)
     place(1, bell, 3000.0f, -3.0f);
     tick();
     shot();
+    shot();
     const int first = graph->getCurveLayerRenders();
     mouseMove(*graph, handleOf(0)); // hover: handles and label only
     const auto hovered = shot();
-    EXPECT_EQ(graph->getCurveLayerRenders(), first);
     tick();
     shot();
     EXPECT_EQ(graph->getCurveLayerRenders(), first);
 
     actions.selection.selectOnly(1);
-    const auto selected = shot();
-    EXPECT_EQ(graph->getCurveLayerRenders(), first + 1);
-    EXPECT_GT(changedPixels(selected, hovered, { 0, 0, 1112, 386 }), 500); // the glow moved to band 2
-
-    set(1, "gain", -6.0f);
-    tick();
-    shot();
+    const auto direct = shot();
+    const auto cached = shot();
     EXPECT_EQ(graph->getCurveLayerRenders(), first + 2);
+    EXPECT_LE(changedPixels(direct, cached, { 0, 0, 1112, 386 }), 20); // rounding of the extra composite
+    EXPECT_GT(changedPixels(cached, hovered, { 0, 0, 1112, 386 }), 500); // the glow moved to band 2
+
+    // A curve that moves at every paint is drawn straight each time, never cached.
+    for (float gain : { -6.0f, -5.0f, -4.0f })
+    {
+        set(1, "gain", gain);
+        tick();
+        shot();
+    }
+    EXPECT_EQ(graph->getCurveLayerRenders(), first + 5);
 }
 
 // The summed curve is drawn at full strength in its gradient colours, through the layer cache too.
