@@ -17,27 +17,6 @@
 
 namespace dorven::test
 {
-// Without an X display JUCE knows no monitor, and laying out a dialog window then dereferences
-// a missing display. Tests that open dialogs give JUCE one imaginary monitor first.
-inline void ensureDisplayForDialogs()
-{
-    auto& displays = const_cast<juce::Displays&>(juce::Desktop::getInstance().getDisplays());
-    if (! displays.displays.isEmpty())
-        return;
-    juce::Displays::Display display;
-    display.isMain = true;
-    display.totalArea = display.userArea = { 0, 0, 2560, 1600 };
-    display.scale = 1.0;
-    display.dpi = 96.0;
-    displays.displays.add(display);
-}
-
-// Runs the message loop for a while, so posted messages and modal callbacks arrive.
-inline void runMessages(int milliseconds = 30)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}
-
 // A processor in a clean temporary home with its preset commands; message boxes, started
 // programs and the clipboard are recorded instead of reaching the desktop.
 class PresetFixture : public ::testing::Test

@@ -162,4 +162,19 @@ int inkHeight(const juce::Image& image)
             }
     return bottom < top ? 0 : bottom - top + 1;
 }
+
+void ensureDisplayForDialogs()
+{
+    auto& displays = const_cast<juce::Displays&>(juce::Desktop::getInstance().getDisplays());
+    if (! displays.displays.isEmpty())
+        return;
+    juce::Displays::Display display;
+    display.isMain = true;
+    display.totalArea = display.userArea = { 0, 0, 2560, 1600 };
+    display.scale = 1.0;
+    display.dpi = 96.0;
+    displays.displays.add(display);
+}
+
+void runMessages(int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
 } // namespace dorven::test

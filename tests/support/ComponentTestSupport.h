@@ -60,4 +60,12 @@ Coverage coverage(const juce::Image& image, juce::Rectangle<int> box,
 
 // Height in rows of everything drawn with alpha above half; 0 for an empty image.
 int inkHeight(const juce::Image& image);
+
+// Without an X display JUCE knows no monitor, and laying out a dialog (juce::AlertWindow) then
+// dereferences the missing one: tests that open dialogs call this first to give JUCE one
+// imaginary 2560 x 1600 monitor. Does nothing when a display exists.
+void ensureDisplayForDialogs();
+
+// Runs the message loop for a while, so posted messages and modal callbacks arrive.
+void runMessages(int milliseconds = 30);
 } // namespace dorven::test
