@@ -56,7 +56,22 @@ std::unique_ptr<juce::ChildProcess> spawn(const juce::StringArray& command, cons
 
 int readPid(const juce::File& pidFile) { return pidFile.loadFileAsString().trim().getIntValue(); }
 
-// Ends a process started by spawn: TERM, then KILL after a grace period.
+// The ids of a process's children.
+juce::Array<int> childrenOf(int pid)
+{
+    juce::StringArray ids;
+    ids.addTokens(juce::File("/proc/" + juce::String(pid) + "/task/" + juce::String(pid) + "/children")
+                      .loadFileAsString(),
+                  " \n", "");
+    ids.removeEmptyStrings();
+    juce::Array<int> out;
+    for (const auto& id : ids)
+        out.add(id.getIntValue());
+    return out;
+}
+
+// Ends a process started by spawn: TERM (timeout passes it on to its command), then KILL to both
+// after a grace period.
 void stop(std::unique_ptr<juce::ChildProcess>& process, const juce::File& pidFile)
 {
     if (process == nullptr)
@@ -64,8 +79,12 @@ void stop(std::unique_ptr<juce::ChildProcess>& process, const juce::File& pidFil
     if (const int pid = readPid(pidFile); pid > 0 && process->isRunning())
     {
         ::kill((pid_t) pid, SIGTERM);
-        if (! process->waitForProcessToFinish(5000))
+        if (! process->waitForProcessToFinish(8000))
+        {
+            for (const int child : childrenOf(pid))
+                ::kill((pid_t) child, SIGKILL);
             ::kill((pid_t) pid, SIGKILL);
+        }
     }
     process->waitForProcessToFinish(2000);
     process.reset();
@@ -119,39 +138,55 @@ AppSession::StartResult AppSession::start()
     s->home = work;
     const auto file = [&work](const char* name) { return work.getChildFile(name); };
 
-    // The display: Xvfb picks a free number itself and writes it to fd 3 once it accepts clients.
-    s->xvfb = spawn({ "timeout", "--kill-after=5", "1800", "Xvfb", "-displayfd", "3", "-screen", "0", "2560x1600x24",
-                      "-nolisten", "tcp" },
-                    file("xvfb.pid"), file("xvfb.log"), "3>\"$1.display\"");
+    // The display: a random free number well away from :0, which JUCE programs without DISPLAY
+    // fall back to (a test elsewhere must never find this display). Xvfb writes the number to fd 3
+    // once it accepts clients; a number taken meanwhile makes it exit, and another is tried.
     const auto displayFile = juce::File(file("xvfb.pid").getFullPathName() + ".display");
-    if (s->xvfb == nullptr
-        || ! waitFor([&] { return displayFile.loadFileAsString().trim().containsOnly("0123456789")
-                                  && displayFile.loadFileAsString().trim().isNotEmpty(); },
-                     15000))
+    for (int attempt = 0; attempt < 8 && s->display.isEmpty(); ++attempt)
+    {
+        const int number = 2000 + juce::Random::getSystemRandom().nextInt(50000);
+        if (juce::File("/tmp/.X" + juce::String(number) + "-lock").exists()
+            || juce::File("/tmp/.X11-unix/X" + juce::String(number)).exists())
+            continue;
+        displayFile.deleteFile();
+        s->xvfb = spawn({ "timeout", "--kill-after=5", "1800", "Xvfb", ":" + juce::String(number), "-displayfd", "3",
+                          "-screen", "0", "2560x1600x24", "-nolisten", "tcp" },
+                        file("xvfb.pid"), file("xvfb.log"), "3>\"$1.display\"");
+        const bool ready = s->xvfb != nullptr && waitFor([&] {
+            return displayFile.loadFileAsString().trim() == juce::String(number) || ! s->xvfb->isRunning();
+        }, 15000);
+        if (ready && s->xvfb->isRunning())
+            s->display = ":" + juce::String(number);
+        else
+            stop(s->xvfb, file("xvfb.pid"));
+    }
+    if (s->display.isEmpty())
     {
         result.displayUnavailable = true;
         result.message = "Xvfb did not start: " + file("xvfb.log").loadFileAsString().trim();
         return result;
     }
-    s->display = ":" + displayFile.loadFileAsString().trim();
 
-    // A JACK server of this session alone, on the dummy backend at 48 kHz in 512-sample blocks.
-    s->jackServer = "dorven-e2e-" + juce::String(juce::Random::getSystemRandom().nextInt64() & 0xffffffffLL);
-    s->jackd = spawn({ "timeout", "--kill-after=5", "1800", "jackd", "-n", s->jackServer, "--no-realtime", "-d",
-                       "dummy", "-r", "48000", "-p", "512" },
-                     file("jackd.pid"), file("jackd.log"));
-    if (s->jackd == nullptr || run({ "jack_wait", "-s", s->jackServer, "-w", "-t", "10" }, 15).exitCode != 0)
+    // JACK's default server on the dummy backend at 48 kHz in 512-sample blocks. It is shared: one
+    // that runs already is used as it is; one started here is stopped at the end.
+    if (run({ "env", "-u", "JACK_DEFAULT_SERVER", "jack_wait", "-c" }, 10).output.trim() != "running")
     {
-        result.message = "jackd did not start: " + file("jackd.log").loadFileAsString().trim();
-        return result;
+        s->jackd = spawn({ "env", "-u", "JACK_DEFAULT_SERVER", "timeout", "--kill-after=5", "1800", "jackd",
+                           "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "512" },
+                         file("jackd.pid"), file("jackd.log"));
+        if (s->jackd == nullptr
+            || run({ "env", "-u", "JACK_DEFAULT_SERVER", "jack_wait", "-w", "-t", "10" }, 15).exitCode != 0)
+        {
+            result.message = "jackd did not start: " + file("jackd.log").loadFileAsString().trim();
+            return result;
+        }
     }
 
     // The app, with a fresh HOME, in English, playing through that server.
     const auto appHome = file("home");
     appHome.createDirectory();
-    s->app = spawn({ "env", "DISPLAY=" + s->display, "HOME=" + appHome.getFullPathName(), "XDG_CONFIG_HOME=",
-                     "XDG_DOCUMENTS_DIR=", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "JACK_DEFAULT_SERVER=" + s->jackServer,
-                     DORVEN_APP_PATH },
+    s->app = spawn({ "env", "-u", "JACK_DEFAULT_SERVER", "DISPLAY=" + s->display, "HOME=" + appHome.getFullPathName(), "XDG_CONFIG_HOME=",
+                     "XDG_DOCUMENTS_DIR=", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", DORVEN_APP_PATH },
                    file("app.pid"), file("app.log"));
     const auto found = s->app != nullptr
                            ? run({ "env", "DISPLAY=" + s->display, "xdotool", "search", "--sync", "--onlyvisible",
@@ -246,13 +281,9 @@ bool AppSession::appIsRunning() const { return app != nullptr && app->isRunning(
 
 bool AppSession::appIsJackClient() const
 {
-    const auto ports = run({ "env", "JACK_DEFAULT_SERVER=" + jackServer, "jack_lsp" }, 10).output;
-    juce::StringArray lines;
-    lines.addLines(ports);
-    for (const auto& line : lines)
-        if (! line.startsWith("system:") && line.contains(":"))
-            return true;
-    return false;
+    // A JACK client maps the server's shared memory segments.
+    const int pid = readPid(home.getChildFile("app.pid"));
+    return pid > 0 && juce::File("/proc/" + juce::String(pid) + "/maps").loadFileAsString().contains("/dev/shm/jack");
 }
 
 juce::Colour meanColour(const juce::Image& image, juce::Rectangle<int> area)

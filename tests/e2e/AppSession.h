@@ -7,8 +7,8 @@
 namespace dorven::e2e
 {
 // One run of the real stand-alone application for an end-to-end scenario: its own virtual X
-// display (Xvfb, display number chosen by Xvfb), its own JACK server on the dummy backend, and a
-// fresh HOME, all ended and removed by the destructor. Every external command runs under
+// display (Xvfb on a random free number), JACK's default server on the dummy backend (started
+// when none runs) and a fresh HOME, all ended and removed by the destructor. Every external command runs under
 // `timeout`, so a hanging tool or a crashed test leaves nothing running for long. Scenarios drive
 // the window with xdotool and read its pixels from ImageMagick captures.
 class AppSession
@@ -44,7 +44,7 @@ public:
     // CPU time (user + system) the app has used so far, in seconds; -1 when unknown.
     double cpuSeconds() const;
     bool appIsRunning() const;
-    // The JACK server the app plays through, and whether the app is one of its clients.
+    // Whether the app has opened the JACK device (it is a client of the server).
     bool appIsJackClient() const;
 
     // Where captures go (the build's e2e folder, or DORVEN_E2E_OUTPUT).
@@ -55,7 +55,6 @@ private:
     juce::Rectangle<int> findEditorArea();
 
     juce::String display;     // ":N"
-    juce::String jackServer;  // the private JACK server's name
     juce::File home;          // fresh HOME of the app
     juce::String windowId;
     juce::Rectangle<int> editor; // found once the window is up
