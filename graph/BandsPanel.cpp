@@ -110,25 +110,36 @@ void BandsPanel::timerCallback()
     }
 }
 
-void BandsPanel::resized()
+BandsPanel::Areas BandsPanel::areasFor(int width, int height)
 {
-    const juce::Rectangle<int> content(18, 12, juce::jmax(0, getWidth() - 36), juce::jmax(0, getHeight() - 24));
+    Areas areas;
+    const juce::Rectangle<int> content(18, 12, juce::jmax(0, width - 36), juce::jmax(0, height - 24));
     const int headerHeight = juce::jmin(26, content.getHeight());
     int a = juce::jmax(0, content.getWidth() - 14);
     const int bw = juce::jlimit(60, 95, (a - 76) / 2);
 
     int w = juce::jmin(bw, a);
-    clearButton.setBounds(18 + a - w, 12, w, headerHeight);
+    areas.clearButton = { 18 + a - w, 12, w, headerHeight };
     a -= w;
     a -= juce::jmin(6, a);
     w = juce::jmin(bw, a);
-    addButton.setBounds(18 + a - w, 12, w, headerHeight);
+    areas.addButton = { 18 + a - w, 12, w, headerHeight };
     a -= w;
 
-    headerArea = { 18, 12, a, headerHeight };
+    areas.header = { 18, 12, a, headerHeight };
     auto below = content.withTrimmedTop(headerHeight);
     below.removeFromTop(juce::jmin(10, below.getHeight()));
-    rowArea = below;
+    areas.rows = below;
+    return areas;
+}
+
+void BandsPanel::resized()
+{
+    const auto areas = areasFor(getWidth(), getHeight());
+    clearButton.setBounds(areas.clearButton);
+    addButton.setBounds(areas.addButton);
+    headerArea = areas.header;
+    rowArea = areas.rows;
     layoutRows();
 }
 

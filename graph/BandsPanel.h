@@ -38,6 +38,13 @@ public:
     // The chip text: band number, shape and frequency, two spaces apart.
     static juce::String chipText(int band, const BandSettings& settings);
 
+    // Where the two buttons, the title and the chips go in a panel of this size. Pure.
+    struct Areas
+    {
+        juce::Rectangle<int> addButton, clearButton, header, rows;
+    };
+    static Areas areasFor(int width, int height);
+
     BandsPanel(DorvenAudioProcessor& processor, BandActions& actions);
     ~BandsPanel() override;
 

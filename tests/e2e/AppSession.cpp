@@ -255,6 +255,22 @@ void AppSession::click(juce::Point<int> editorPoint, int button)
         10);
 }
 
+void AppSession::drag(juce::Point<int> from, juce::Point<int> to, int steps)
+{
+    const auto start = editor.getPosition() + from;
+    const auto end = editor.getPosition() + to;
+    juce::StringArray args { "env", "DISPLAY=" + display, "xdotool", "mousemove", "--window", windowId,
+                             juce::String(start.x), juce::String(start.y), "mousedown", "1" };
+    steps = juce::jmax(1, steps);
+    for (int i = 1; i <= steps; ++i)
+    {
+        const auto p = start + (end - start) * i / steps;
+        args.addArray({ "sleep", "0.05", "mousemove", "--window", windowId, juce::String(p.x), juce::String(p.y) });
+    }
+    args.addArray({ "sleep", "0.05", "mouseup", "1" });
+    run(args, 15);
+}
+
 void AppSession::key(const juce::String& keys)
 {
     run({ "env", "DISPLAY=" + display, "xdotool", "key", "--delay", "80", keys }, 10);

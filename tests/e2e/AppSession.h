@@ -38,6 +38,8 @@ public:
     // ("ctrl+z", "Down", "Return").
     void click(juce::Point<int> editorPoint, int button = 1);
     void key(const juce::String& keys);
+    // Presses the left button at from, moves to to in steps (50 ms apart) and releases there.
+    void drag(juce::Point<int> from, juce::Point<int> to, int steps = 6);
     // Lets the app handle what was sent and repaint.
     static void settle(int milliseconds);
 
