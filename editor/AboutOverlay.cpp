@@ -1,6 +1,5 @@
 #include "editor/AboutOverlay.h"
 
-#include "editor/HelpOverlay.h"
 #include "editor/OverlayLayout.h"
 #include "editor/theme/DrawingHelpers.h"
 #include "editor/theme/Palette.h"
@@ -9,11 +8,9 @@
 namespace dorven
 {
 AboutOverlay::AboutOverlay()
-    : websiteLink(websiteAddress, juce::URL(websiteAddress)),
-      supportLink(supportAddress, juce::URL(juce::String("mailto:") + supportAddress)),
-      closeButton(4, juce::Colour(0xff9ba1c8))
+    : OverlayPanel(0xf0), websiteLink(websiteAddress, juce::URL(websiteAddress)),
+      supportLink(supportAddress, juce::URL(juce::String("mailto:") + supportAddress))
 {
-    setWantsKeyboardFocus(true);
     for (auto* link : { &websiteLink, &supportLink })
     {
         link->setFont(theme::themeFont(13.5f), false, juce::Justification::centredLeft);
@@ -21,34 +18,13 @@ AboutOverlay::AboutOverlay()
         link->getProperties().set("noTranslate", true);
         addAndMakeVisible(*link);
     }
-    closeButton.setTooltip("Close");
-    closeButton.onClick = [this] { setVisible(false); };
-    addAndMakeVisible(closeButton);
 }
 
 AboutOverlay::~AboutOverlay() = default;
 
-void AboutOverlay::show()
-{
-    setVisible(true);
-    toFront(true);
-    resized();
-    grabKeyboardFocus();
-}
+void AboutOverlay::show() { present(); }
 
-void AboutOverlay::mouseDown(const juce::MouseEvent& e)
-{
-    if (! overlay::aboutGeometry(getWidth(), getHeight()).panel.contains(e.getPosition()))
-        setVisible(false);
-}
-
-bool AboutOverlay::keyPressed(const juce::KeyPress& key)
-{
-    if (! isPlainEscape(key))
-        return false;
-    setVisible(false);
-    return true;
-}
+juce::Rectangle<int> AboutOverlay::panelBounds() const { return overlay::aboutGeometry(getWidth(), getHeight()).panel; }
 
 void AboutOverlay::resized()
 {
@@ -69,15 +45,10 @@ void AboutOverlay::drawRow(juce::Graphics& g, juce::Rectangle<int> row, const ju
     g.drawText(value, row, juce::Justification::centredLeft, true);
 }
 
-void AboutOverlay::paint(juce::Graphics& g)
+void AboutOverlay::paintPanel(juce::Graphics& g)
 {
     using theme::Role;
     const auto geometry = overlay::aboutGeometry(getWidth(), getHeight());
-    g.fillAll(theme::colourOf(Role::black).withAlpha((juce::uint8) 0x8c));
-    const auto panel = geometry.panel.toFloat();
-    theme::drawGlassPanel(g, panel, 16.0f, 1.0f, theme::colourOf(Role::accent));
-    g.setColour(theme::colourOf(Role::surface).withAlpha((juce::uint8) 0xf0));
-    g.fillRoundedRectangle(panel.reduced(1.0f), 16.0f);
 
     auto content = geometry.content;
     g.setColour(theme::colourOf(Role::text));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/theme/IconButton.h"
+#include "editor/OverlayPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -8,7 +8,7 @@ namespace dorven
 {
 // The about panel over the dimmed editor: name, tagline, version and the website and support
 // links. Closes on its button, on Escape and on a press outside the panel. Message thread.
-class AboutOverlay : public juce::Component
+class AboutOverlay : public OverlayPanel
 {
 public:
     AboutOverlay();
@@ -23,19 +23,15 @@ public:
 
     juce::HyperlinkButton& getWebsiteLink() { return websiteLink; }
     juce::HyperlinkButton& getSupportLink() { return supportLink; }
-    theme::IconButton& getCloseButton() { return closeButton; }
-
-    void mouseDown(const juce::MouseEvent&) override;
-    void paint(juce::Graphics&) override;
-    bool keyPressed(const juce::KeyPress&) override;
     void resized() override;
 
 private:
+    juce::Rectangle<int> panelBounds() const override;
+    void paintPanel(juce::Graphics&) override;
     void drawRow(juce::Graphics&, juce::Rectangle<int> row, const juce::String& label, const juce::String& value);
 
     juce::HyperlinkButton websiteLink;
     juce::HyperlinkButton supportLink;
-    theme::IconButton closeButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AboutOverlay)
 };

@@ -6,17 +6,8 @@
 
 namespace dorven
 {
-bool isPlainEscape(const juce::KeyPress& key)
+HelpOverlay::HelpOverlay() : OverlayPanel(0xeb)
 {
-    const auto mods = key.getModifiers();
-    return key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isShiftDown() && ! mods.isCtrlDown()
-           && ! mods.isAltDown();
-}
-
-HelpOverlay::HelpOverlay() : closeButton(4, juce::Colour(0xff9ba1c8))
-{
-    setWantsKeyboardFocus(true);
-
     body.setMultiLine(true, true);
     body.setReadOnly(true);
     body.setCaretVisible(false);
@@ -28,10 +19,7 @@ HelpOverlay::HelpOverlay() : closeButton(4, juce::Colour(0xff9ba1c8))
     body.getProperties().set("noTranslate", true);
     body.onEscapeKey = [this] { setVisible(false); };
     addAndMakeVisible(body);
-
-    closeButton.setTooltip("Close");
-    closeButton.onClick = [this] { setVisible(false); };
-    addAndMakeVisible(closeButton);
+    closeButton.toFront(false);
 }
 
 HelpOverlay::~HelpOverlay() = default;
@@ -44,26 +32,10 @@ void HelpOverlay::showText(const juce::String& newTitle, const juce::String& tex
     body.moveCaretToTop(false);
     body.setColour(juce::TextEditor::textColourId, theme::colourOf(theme::Role::text));
     body.applyColourToAllText(theme::colourOf(theme::Role::text));
-    setVisible(true);
-    toFront(true);
-    resized();
-    repaint();
-    grabKeyboardFocus();
+    present();
 }
 
-void HelpOverlay::mouseDown(const juce::MouseEvent& e)
-{
-    if (! overlay::helpGeometry(getWidth(), getHeight()).panel.contains(e.getPosition()))
-        setVisible(false);
-}
-
-bool HelpOverlay::keyPressed(const juce::KeyPress& key)
-{
-    if (! isPlainEscape(key))
-        return false;
-    setVisible(false);
-    return true;
-}
+juce::Rectangle<int> HelpOverlay::panelBounds() const { return overlay::helpGeometry(getWidth(), getHeight()).panel; }
 
 void HelpOverlay::resized()
 {
@@ -72,19 +44,11 @@ void HelpOverlay::resized()
     body.setBounds(geometry.body);
 }
 
-void HelpOverlay::paint(juce::Graphics& g)
+void HelpOverlay::paintPanel(juce::Graphics& g)
 {
-    const auto geometry = overlay::helpGeometry(getWidth(), getHeight());
-    g.fillAll(theme::colourOf(theme::Role::black).withAlpha((juce::uint8) 0x8c));
-    const auto panel = geometry.panel.toFloat();
-    theme::drawGlassPanel(g, panel, 16.0f, 1.0f, theme::colourOf(theme::Role::accent));
-    g.setColour(theme::colourOf(theme::Role::surface).withAlpha((juce::uint8) 0xeb));
-    g.fillRoundedRectangle(panel.reduced(juce::jmin(1.0f, panel.getWidth() / 2.0f),
-                                         juce::jmin(1.0f, panel.getHeight() / 2.0f)),
-                           16.0f);
     g.setColour(theme::colourOf(theme::Role::text));
     g.setFont(theme::themeFont(17.0f, juce::Font::bold));
-    g.drawText(title, geometry.titleRow, juce::Justification::centredLeft, true);
+    g.drawText(title, overlay::helpGeometry(getWidth(), getHeight()).titleRow, juce::Justification::centredLeft, true);
 }
 
 const juce::String& helpText()

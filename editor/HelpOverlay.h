@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/theme/IconButton.h"
+#include "editor/OverlayPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -8,7 +8,7 @@ namespace dorven
 {
 // The mouse and keyboard help: a panel over the dimmed editor with a title and a scrollable,
 // read-only text. Closes on its button, on Escape and on a press outside the panel. Message thread.
-class HelpOverlay : public juce::Component
+class HelpOverlay : public OverlayPanel
 {
 public:
     HelpOverlay();
@@ -19,24 +19,18 @@ public:
 
     const juce::String& getTitleText() const { return title; }
     juce::TextEditor& getBody() { return body; }
-    theme::IconButton& getCloseButton() { return closeButton; }
-
-    void mouseDown(const juce::MouseEvent&) override;
-    void paint(juce::Graphics&) override;
-    bool keyPressed(const juce::KeyPress&) override;
     void resized() override;
 
 private:
+    juce::Rectangle<int> panelBounds() const override;
+    void paintPanel(juce::Graphics&) override;
+
     juce::String title;
     juce::TextEditor body;
-    theme::IconButton closeButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HelpOverlay)
 };
 
 // The help text shown by the help overlay, in English (translated as one text).
 const juce::String& helpText();
-
-// Escape without Shift, Ctrl or Alt: the key that closes an overlay.
-bool isPlainEscape(const juce::KeyPress& key);
 } // namespace dorven
