@@ -6,6 +6,8 @@
 #include "engine/ValueTexts.h"
 #include "state/Translations.h"
 
+#include <cmath>
+
 namespace dorven
 {
 void ParameterKnob::KnobSlider::valueChanged()
@@ -114,8 +116,15 @@ void ParameterKnob::installNotifications()
         changeStarted = false;
     };
     // Runs before the attachment writes the parameter, so the undo step holds the old value.
+    // Runs before the attachment writes the parameter, so the undo step holds the old value. A value
+    // that the parameter already holds came from the parameter (undo, automation) while the mouse was
+    // held, and starts no change.
     slider.onBeforeValueChange = [this] {
         if (! dragging || changeStarted)
+            return;
+        if (attachedParameter != nullptr
+            && std::abs(attachedParameter->convertTo0to1((float) slider.getValue()) - attachedParameter->getValue())
+                   < 1.0e-7f)
             return;
         changeStarted = true;
         if (attachedProcessor != nullptr)

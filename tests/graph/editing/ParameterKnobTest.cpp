@@ -199,6 +199,23 @@ TEST_F(ParameterKnobTest, ReportsUserChangesOnly)
     // The undo step holds the value from before the drag.
     processor->stateManager.undo();
     EXPECT_NEAR(parameterValue(id), 3000.0f, 0.01f);
+
+    // A change from elsewhere while the button is held is neither a step nor reported.
+    reported.clear();
+    starts = 0;
+    const int steps = undoSteps();
+    auto& s = knob.slider;
+    s.mouseDown(sliderEvent(s, centre, false));
+    setParameterValue(processor->apvts, id, 500.0f);
+    EXPECT_NEAR(s.getValue(), 500.0, 0.01);
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(starts, 0);
+    s.mouseDrag(sliderEvent(s, centre + juce::Point<int> { 0, -30 }, true)); // the user moves on
+    s.mouseUp(sliderEvent(s, centre + juce::Point<int> { 0, -30 }, true));
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(starts, 1);
+    EXPECT_FALSE(reported.empty());
 }
 
 TEST_F(ParameterKnobTest, DetachOrDestructionMidDragKeepsGesturesBalanced)
