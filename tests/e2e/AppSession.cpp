@@ -40,13 +40,14 @@ CommandResult run(juce::StringArray args, int timeoutSeconds)
 bool commandExists(const juce::String& name) { return run({ "sh", "-c", "command -v \"$0\"", name }, 5).exitCode == 0; }
 
 // Starts a long-lived process whose id the shell writes into pidFile before it becomes the
-// command (exec keeps the id). Standard output and error go to logFile.
+// command (exec keeps the id). Standard output and error go to logFile. The process gets TERM
+// when this test program ends, however it ends (setpriv's parent-death signal).
 std::unique_ptr<juce::ChildProcess> spawn(const juce::StringArray& command, const juce::File& pidFile,
                                           const juce::File& logFile, const juce::String& extraRedirect = {})
 {
     juce::StringArray args { "sh", "-c",
                              "echo $$ > \"$1\"; exec >\"$2\" 2>&1 " + extraRedirect + "; shift 2; exec \"$@\"", "sh",
-                             pidFile.getFullPathName(), logFile.getFullPathName() };
+                             pidFile.getFullPathName(), logFile.getFullPathName(), "setpriv", "--pdeathsig", "TERM" };
     args.addArray(command);
     auto process = std::make_unique<juce::ChildProcess>();
     if (! process->start(args, 0))
@@ -123,7 +124,7 @@ AppSession::StartResult AppSession::start()
         result.message = "Xvfb is not installed (scripts/setup.sh installs it)";
         return result;
     }
-    for (const char* tool : { "xdotool", "import", "jackd", "jack_wait", "timeout" })
+    for (const char* tool : { "xdotool", "import", "jackd", "jack_wait", "timeout", "setpriv" })
     {
         if (! commandExists(tool))
         {
@@ -149,7 +150,7 @@ AppSession::StartResult AppSession::start()
             || juce::File("/tmp/.X11-unix/X" + juce::String(number)).exists())
             continue;
         displayFile.deleteFile();
-        s->xvfb = spawn({ "timeout", "--kill-after=5", "1800", "Xvfb", ":" + juce::String(number), "-displayfd", "3",
+        s->xvfb = spawn({ "timeout", "--kill-after=5", "660", "Xvfb", ":" + juce::String(number), "-displayfd", "3",
                           "-screen", "0", "2560x1600x24", "-nolisten", "tcp" },
                         file("xvfb.pid"), file("xvfb.log"), "3>\"$1.display\"");
         const bool ready = s->xvfb != nullptr && waitFor([&] {
@@ -171,7 +172,7 @@ AppSession::StartResult AppSession::start()
     // that runs already is used as it is; one started here is stopped at the end.
     if (run({ "env", "-u", "JACK_DEFAULT_SERVER", "jack_wait", "-c" }, 10).output.trim() != "running")
     {
-        s->jackd = spawn({ "env", "-u", "JACK_DEFAULT_SERVER", "timeout", "--kill-after=5", "1800", "jackd",
+        s->jackd = spawn({ "env", "-u", "JACK_DEFAULT_SERVER", "timeout", "--kill-after=5", "660", "jackd",
                            "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "512" },
                          file("jackd.pid"), file("jackd.log"));
         if (s->jackd == nullptr

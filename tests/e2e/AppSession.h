@@ -8,8 +8,9 @@ namespace dorven::e2e
 {
 // One run of the real stand-alone application for an end-to-end scenario: its own virtual X
 // display (Xvfb on a random free number), JACK's default server on the dummy backend (started
-// when none runs) and a fresh HOME, all ended and removed by the destructor. Every external command runs under
-// `timeout`, so a hanging tool or a crashed test leaves nothing running for long. Scenarios drive
+// when none runs) and a fresh HOME, all ended and removed by the destructor. Short commands run
+// under `timeout`; the display, the server and the app also end when the test program ends,
+// however it ends, so a hanging tool or a crashed test leaves nothing running. Scenarios drive
 // the window with xdotool and read its pixels from ImageMagick captures.
 class AppSession
 {
