@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
-
 #include "support/TestSupport.h"
 
 #include <cstdlib>
@@ -11,11 +9,6 @@
 // temporary folder, so no test ever touches the real user's documents or settings.
 int main(int argc, char** argv)
 {
-    // Without DISPLAY, JUCE falls back to display :0; a test program must stay headless even while
-    // a virtual display (an end-to-end test's, say) runs there.
-    if (const char* display = std::getenv("DISPLAY"); display == nullptr || *display == 0)
-        setenv("DISPLAY", ":99999", 1);
-
     ::testing::InitGoogleTest(&argc, argv);
     dorven::test::useTemporaryHome();
     // Without DISPLAY JUCE opens ":0", where a virtual display started by another test (the
