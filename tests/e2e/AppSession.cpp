@@ -277,6 +277,21 @@ void AppSession::key(const juce::String& keys)
     run({ "env", "DISPLAY=" + display, "xdotool", "key", "--delay", "80", keys }, 10);
 }
 
+void AppSession::type(const juce::String& text)
+{
+    run({ "env", "DISPLAY=" + display, "xdotool", "type", "--delay", "20", text }, 30);
+}
+
+juce::StringArray AppSession::openFiles() const
+{
+    juce::StringArray files;
+    const int pid = readPid(home.getChildFile("app.pid"));
+    for (const auto& fd : juce::File("/proc/" + juce::String(pid) + "/fd").findChildFiles(juce::File::findFiles, false))
+        if (fd.isSymbolicLink())
+            files.add(fd.getLinkedTarget().getFullPathName());
+    return files;
+}
+
 void AppSession::settle(int milliseconds) { juce::Thread::sleep(milliseconds); }
 
 double AppSession::cpuSeconds() const

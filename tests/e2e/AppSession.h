@@ -41,6 +41,8 @@ public:
     void key(const juce::String& keys);
     // Presses the left button at from, moves to to in steps (50 ms apart) and releases there.
     void drag(juce::Point<int> from, juce::Point<int> to, int steps = 6);
+    // Types text as keystrokes (into the focused field).
+    void type(const juce::String& text);
     // Lets the app handle what was sent and repaint.
     static void settle(int milliseconds);
 
@@ -49,6 +51,10 @@ public:
     bool appIsRunning() const;
     // Whether the app has opened the JACK device (it is a client of the server).
     bool appIsJackClient() const;
+
+    // The app's HOME, and the files the app holds open now (from /proc).
+    juce::File homeFolder() const { return home.getChildFile("home"); }
+    juce::StringArray openFiles() const;
 
     // Where captures go (the build's e2e folder, or DORVEN_E2E_OUTPUT).
     static juce::File outputFolder();

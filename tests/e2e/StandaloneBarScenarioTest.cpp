@@ -1,0 +1,154 @@
+#include "e2e/AppSession.h"
+#include "editor/EditorLayout.h"
+#include "standalone/BarLayout.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+using namespace dorven;
+using e2e::AppSession;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int frames = 12 * 48000;
+
+float sample(int channel, int i)
+{
+    const double t = i / rate;
+    return (float) (0.3 * std::sin(2.0 * juce::MathConstants<double>::pi * (channel == 0 ? 220.0 : 330.0) * t)
+                    * (0.6 + 0.4 * std::sin(t * 3.0)));
+}
+
+juce::File writeSource(const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        juce::WavAudioFormat().createWriterFor(new juce::FileOutputStream(file), rate, 2, 24, {}, 0));
+    juce::AudioBuffer<float> buffer(2, frames);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < frames; ++i)
+            buffer.setSample(ch, i, sample(ch, i));
+    writer->writeFromAudioSampleBuffer(buffer, 0, frames);
+    return file;
+}
+
+std::unique_ptr<juce::AudioFormatReader> readerFor(const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    return std::unique_ptr<juce::AudioFormatReader>(formats.createReaderFor(file));
+}
+
+// How far the progress fill reaches along the status area: the last column, on a row below the
+// text, brighter than the empty area.
+int fillEnd(const juce::Image& editorShot, juce::Rectangle<int> status)
+{
+    const int y = status.getBottom() - 4;
+    const float empty = e2e::luma(editorShot.getPixelAt(status.getRight() - 20, y));
+    int end = status.getX();
+    for (int x = status.getX() + 4; x < status.getRight() - 20; ++x)
+        if (e2e::luma(editorShot.getPixelAt(x, y)) > empty + 0.04f)
+            end = x;
+    return end;
+}
+
+bool differs(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return true;
+    return false;
+}
+
+// A point of JUCE's own file dialog (600 x 500, centred on the window), in editor coordinates,
+// from the dialog's centre. Keys go to the window under the pointer, so the dialog is clicked first.
+juce::Point<int> dialogPoint(AppSession& session, int dx, int dy)
+{
+    const auto window = session.windowBounds();
+    return juce::Point<int>(window.getWidth() / 2 + dx, window.getHeight() / 2 + dy) - session.editorArea().getPosition();
+}
+
+// Picks a file in the open dialog by typing its full path into the file name field (the dialog
+// takes it on Return, sometimes only on the second one).
+bool pickInDialog(AppSession& session, const juce::File& file)
+{
+    session.click(dialogPoint(session, 8, 187));
+    AppSession::settle(300);
+    session.type(file.getFullPathName());
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        session.key("Return");
+        AppSession::settle(1200);
+        if (session.openFiles().contains(file.getFullPathName()))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+// The stand-alone bar in the real window: open a file with the bar's folder button, hear it play
+// (the position moves), export it through the current settings ("Init") and check the new file.
+TEST(E2E, BarOpensPlaysAndExportsAFile)
+{
+    DORVEN_E2E_START_OR_SKIP(session);
+    const auto music = session.homeFolder().getChildFile("Music");
+    const auto source = writeSource(music.getChildFile("take.wav"));
+
+    const auto content = layout::layoutContent({ 0, 0, 1440, 962 }, 1440, true, true);
+    auto bar = layoutBar(content.bar.withZeroOrigin());
+    for (auto* r : { &bar.openButton, &bar.exportButton, &bar.statusArea, &bar.deviceArea })
+        *r += content.bar.getPosition();
+    const auto editor = session.editorArea();
+    const auto editorShot = [&](const juce::String& name) { return session.capture(name).getClippedImage(editor).createCopy(); };
+
+    const auto before = editorShot("bar-no-file");
+    session.click(bar.openButton.getCentre());
+    AppSession::settle(1500);
+    session.capture("bar-open-dialog");
+    ASSERT_TRUE(pickInDialog(session, source)) << "the app did not open " << source.getFullPathName();
+
+    // Playing: the fill grows and the times change.
+    const auto playing1 = editorShot("bar-playing-1");
+    AppSession::settle(2500);
+    const auto playing2 = editorShot("bar-playing-2");
+    const auto times = bar.statusArea.withTrimmedLeft(bar.statusArea.getWidth() - 120);
+    EXPECT_TRUE(differs(playing1, playing2, times));
+    const int end1 = fillEnd(playing1, bar.statusArea);
+    const int end2 = fillEnd(playing2, bar.statusArea);
+    EXPECT_GT(end2, end1 + bar.statusArea.getWidth() / 12) << end1 << " then " << end2;
+    EXPECT_TRUE(differs(before, playing1, bar.statusArea));
+
+    // Export: the dialog suggests "take (DORVEN).wav" beside the source; Return saves it.
+    const auto exported = music.getChildFile("take (DORVEN).wav");
+    session.click(bar.exportButton.getCentre());
+    AppSession::settle(1500);
+    session.capture("bar-export-dialog");
+    session.click(dialogPoint(session, 245, 226)); // Save
+    for (int attempt = 0; attempt < 20 && ! exported.existsAsFile(); ++attempt)
+        AppSession::settle(250);
+    ASSERT_TRUE(exported.existsAsFile());
+    const auto done = editorShot("bar-exported");
+    EXPECT_TRUE(differs(playing2, done, bar.deviceArea)); // "Exported take (DORVEN).wav" above the device line
+
+    // Only the source and the export are in the folder: no partial file is left.
+    EXPECT_EQ(music.findChildFiles(juce::File::findFiles, false, "*").size(), 2);
+
+    auto in = readerFor(source);
+    auto out = readerFor(exported);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->sampleRate, rate);
+    EXPECT_EQ(out->numChannels, 2u);
+    EXPECT_EQ(out->bitsPerSample, 24u);
+    ASSERT_EQ(out->lengthInSamples, (juce::int64) frames);
+    juce::AudioBuffer<float> a(2, frames), b(2, frames);
+    in->read(&a, 0, frames, 0, true, true);
+    out->read(&b, 0, frames, 0, true, true);
+    float worst = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < frames; ++i)
+            worst = juce::jmax(worst, std::abs(a.getSample(ch, i) - b.getSample(ch, i)));
+    EXPECT_LE(worst, 1.0f / 8388608.0f);
+    EXPECT_TRUE(session.appIsRunning());
+}
