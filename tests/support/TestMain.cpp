@@ -10,10 +10,6 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    // Headless unless a display is given: without DISPLAY, JUCE would try ":0", which may be the
-    // virtual display of an end-to-end test running at the same time.
-    if (const char* display = std::getenv("DISPLAY"); display == nullptr || *display == '\0')
-        ::setenv("DISPLAY", ":65535", 1);
     dorven::test::useTemporaryHome();
     // Without DISPLAY JUCE opens ":0", where a virtual display started by another test (the
     // end-to-end run) may be listening: unit tests stay headless unless a display is named.
