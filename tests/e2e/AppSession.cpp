@@ -256,6 +256,14 @@ void AppSession::click(juce::Point<int> editorPoint, int button)
         10);
 }
 
+void AppSession::doubleClick(juce::Point<int> editorPoint)
+{
+    const auto p = editor.getPosition() + editorPoint;
+    run({ "env", "DISPLAY=" + display, "xdotool", "mousemove", "--window", windowId, juce::String(p.x),
+          juce::String(p.y), "click", "--repeat", "2", "--delay", "80", "1" },
+        10);
+}
+
 void AppSession::drag(juce::Point<int> from, juce::Point<int> to, int steps)
 {
     const auto start = editor.getPosition() + from;

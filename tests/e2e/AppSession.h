@@ -39,6 +39,8 @@ public:
     // ("ctrl+z", "Down", "Return").
     void click(juce::Point<int> editorPoint, int button = 1);
     void key(const juce::String& keys);
+    // Two left clicks 80 ms apart: a double-click.
+    void doubleClick(juce::Point<int> editorPoint);
     // Presses the left button at from, moves to to in steps (50 ms apart) and releases there.
     void drag(juce::Point<int> from, juce::Point<int> to, int steps = 6);
     // Types text as keystrokes (into the focused field).
