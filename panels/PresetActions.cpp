@@ -353,6 +353,14 @@ void PresetActions::showDialog(std::unique_ptr<juce::AlertWindow> window,
         dialog->setLookAndFeel(&parent->getLookAndFeel());
 
     dialog->enterModalState(true, juce::ModalCallbackFunction::create(dialogCallbackFor(dialogSerial)), false);
+
+    // JUCE gives the focus to the first button; a dialog that asks for a name takes typing at once.
+    for (auto* child : dialog->getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*>(child))
+        {
+            field->grabKeyboardFocus();
+            break;
+        }
 }
 
 std::function<void(int)> PresetActions::dialogCallbackFor(juce::uint32 serial)

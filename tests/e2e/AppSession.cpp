@@ -300,6 +300,38 @@ juce::StringArray AppSession::openFiles() const
     return files;
 }
 
+void AppSession::pointAt(juce::Point<int> screenPoint, int button, int clicks)
+{
+    juce::StringArray args { "env", "DISPLAY=" + display, "xdotool", "mousemove", juce::String(screenPoint.x),
+                             juce::String(screenPoint.y) };
+    if (button != 0)
+        args.addArray({ "click", "--repeat", juce::String(juce::jmax(1, clicks)), "--delay", "90", juce::String(button) });
+    run(args, 10);
+}
+
+juce::Rectangle<int> AppSession::findWindow(const juce::String& title, int timeoutSeconds) const
+{
+    // xdotool matches a regular expression: the title's own characters are taken literally.
+    juce::String pattern;
+    for (auto c : title)
+        pattern << (juce::String(".^$*+?()[]{}|\\").containsChar(c) ? "\\" : "") << juce::String::charToString(c);
+    const auto found = run({ "env", "DISPLAY=" + display, "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                             "^" + pattern + "$" },
+                           timeoutSeconds);
+    juce::StringArray ids;
+    ids.addLines(found.output.trim());
+    if (found.exitCode != 0 || ids.isEmpty() || ids[0].isEmpty())
+        return {};
+    const auto shell = run({ "env", "DISPLAY=" + display, "xdotool", "getwindowgeometry", "--shell", ids[0] }, 10);
+    juce::StringPairArray values;
+    juce::StringArray lines;
+    lines.addLines(shell.output);
+    for (const auto& line : lines)
+        values.set(line.upToFirstOccurrenceOf("=", false, false), line.fromFirstOccurrenceOf("=", false, false));
+    return { values["X"].getIntValue(), values["Y"].getIntValue(), values["WIDTH"].getIntValue(),
+             values["HEIGHT"].getIntValue() };
+}
+
 void AppSession::settle(int milliseconds) { juce::Thread::sleep(milliseconds); }
 
 double AppSession::cpuSeconds() const

@@ -45,6 +45,17 @@ public:
     void drag(juce::Point<int> from, juce::Point<int> to, int steps = 6);
     // Types text as keystrokes (into the focused field).
     void type(const juce::String& text);
+    // Moves the mouse to a point of the screen (dialogs and menus are windows of their own; under
+    // Xvfb without a window manager the keys go to the window under the mouse) and clicks there
+    // clicks times when button is not 0.
+    void pointAt(juce::Point<int> screenPoint, int button = 0, int clicks = 1);
+    // The screen bounds of a mapped window with exactly this title (no pattern), waiting up to timeoutSeconds;
+    // empty when none appears.
+    juce::Rectangle<int> findWindow(const juce::String& title, int timeoutSeconds = 10) const;
+    // The editor's area on the screen.
+    juce::Rectangle<int> editorOnScreen() const { return editor + windowBounds().getPosition(); }
+    // The app's own HOME folder (its documents, presets and trash live below it).
+    juce::File appHome() const { return home.getChildFile("home"); }
     // Lets the app handle what was sent and repaint.
     static void settle(int milliseconds);
 
