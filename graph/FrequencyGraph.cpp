@@ -6,6 +6,7 @@
 #include "graph/GraphHitTest.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace dorven
 {
@@ -136,6 +137,8 @@ juce::Point<float> FrequencyGraph::handlePosition(int band) const
 void FrequencyGraph::readAnalyzerSettings()
 {
     const auto& tree = processor.uiState;
+    const auto before = std::make_tuple(analyzerMode, analyzerTilt, spectrumFloor, analyzerFrozen, analyzerSidechain,
+                                        preAnalyser.isHoldEnabled(), preAnalyser.getOrder());
     analyzerMode = ui::getInt(tree, ui::analyzerMode);
     analyzerTilt = ui::getBool(tree, ui::analyzerTilt);
     const int order = ui::getInt(tree, ui::analyzerRes) + 11;
@@ -155,6 +158,10 @@ void FrequencyGraph::readAnalyzerSettings()
         if (analyser->isHoldEnabled() != hold)
             analyser->setHold(hold);
     }
+    // What the spectrum layers, labels and badges show changed: draw them again.
+    if (before != std::make_tuple(analyzerMode, analyzerTilt, spectrumFloor, analyzerFrozen, analyzerSidechain,
+                                  preAnalyser.isHoldEnabled(), preAnalyser.getOrder()))
+        repaint();
     processor.preTap.enabled.exchange(analyzerMode == 1 || analyzerMode == 3);
     processor.postTap.enabled.exchange(analyzerMode == 2 || analyzerMode == 3);
     processor.sidechainTap.enabled.exchange(analyzerSidechain);
