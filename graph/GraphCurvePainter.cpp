@@ -5,6 +5,7 @@
 #include "engine/ParameterLayout.h"
 #include "engine/ValueTexts.h"
 #include "graph/FrequencyGraph.h"
+#include "graph/GraphColours.h"
 #include "state/Translations.h"
 
 #include <cmath>
@@ -16,8 +17,6 @@ using theme::Role;
 
 namespace
 {
-juce::Colour withAlphaByte(juce::Colour c, int alpha) { return c.withAlpha((juce::uint8) juce::jlimit(0, 255, alpha)); }
-
 float clampedY(const GraphAxes& axes, float dB)
 {
     const float y = axes.decibelsToY(dB);

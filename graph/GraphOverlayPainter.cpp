@@ -6,6 +6,7 @@
 #include "engine/PluginProcessor.h"
 #include "engine/ValueTexts.h"
 #include "graph/FrequencyGraph.h"
+#include "graph/GraphColours.h"
 #include "graph/GraphHitTest.h"
 #include "state/Translations.h"
 
@@ -18,8 +19,6 @@ using theme::Role;
 
 namespace
 {
-juce::Colour withAlphaByte(juce::Colour c, int alpha) { return c.withAlpha((juce::uint8) juce::jlimit(0, 255, alpha)); }
-
 juce::Rectangle<float> circle(float x, float y, float radius) { return { x - radius, y - radius, 2.0f * radius, 2.0f * radius }; }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "editor/theme/Palette.h"
 #include "engine/PluginProcessor.h"
 #include "graph/FrequencyGraph.h"
+#include "graph/GraphColours.h"
 #include "graph/GraphBackdrop.h"
 #include "graph/GraphCurvePainter.h"
 #include "graph/GraphHitTest.h"
@@ -16,17 +17,6 @@ namespace dorven
 {
 using theme::colourOf;
 using theme::Role;
-
-namespace
-{
-juce::Colour withAlphaByte(juce::Colour c, int alpha) { return c.withAlpha((juce::uint8) juce::jlimit(0, 255, alpha)); }
-
-// The colour with its alpha multiplied (rounded, at most 255).
-juce::Colour alphaTimes(juce::Colour c, float factor)
-{
-    return withAlphaByte(c, std::min(255, juce::roundToInt((float) c.getAlpha() * factor)));
-}
-} // namespace
 
 void FrequencyGraph::paint(juce::Graphics& g)
 {
