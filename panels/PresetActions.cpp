@@ -48,8 +48,12 @@ PresetActions::PresetActions(DorvenAudioProcessor& p, juce::Component* parentCom
     : processor(p), library(p.presetLibrary), parent(parentComponent), alive(std::make_shared<bool>(true))
 {
     services.showMessageBox = [this](const juce::String& text) {
-        juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "DORVEN", text, tr("OK"),
-                                               parent);
+        juce::AlertWindow::showMessageBoxAsync(
+            juce::MessageBoxIconType::WarningIcon, "DORVEN", text, tr("OK"), parent,
+            juce::ModalCallbackFunction::create([weak = std::weak_ptr<bool>(alive), this](int) {
+                if (! weak.expired())
+                    repaintParent({});
+            }));
     };
     services.startProcess = startProcessWithoutShell;
     services.readClipboard = [] { return juce::SystemClipboard::getTextFromClipboard(); };
@@ -341,9 +345,15 @@ void PresetActions::showDialog(std::unique_ptr<juce::AlertWindow> window,
 {
     // A dialog that is replaced counts as cancelled: its serial no longer matches, so its
     // pending callback finds nothing to do.
+    juce::Rectangle<int> replaced;
     if (dialog != nullptr)
+    {
+        replaced = dialog->getScreenBounds();
         dialog->exitModalState(0);
+    }
     dialog = std::move(window);
+    if (! replaced.isEmpty())
+        repaintParent(replaced);
     dialogResult = std::move(callback);
     dialogSerial = ++lastSerial;
     if (dialogSerial == 0)
@@ -399,7 +409,22 @@ void PresetActions::deliverDialogResult(juce::uint32 serial, int result)
     dialogSerial = 0;
     if (window->isCurrentlyModal(false))
         window->exitModalState(result);
+    const auto covered = window->getScreenBounds();
     if (callback)
         callback(result, *window);
+    window.reset();
+    repaintParent(covered);
+}
+
+void PresetActions::repaintParent(juce::Rectangle<int> screenArea)
+{
+    // JUCE 7 on X11 without a compositor can leave a closed dialog's pixels on the window below
+    // until something else repaints there: paint the uncovered area (or all of it) once.
+    if (parent == nullptr)
+        return;
+    if (screenArea.isEmpty() || ! parent->isShowing())
+        parent->repaint();
+    else
+        parent->repaint(parent->getLocalArea(nullptr, screenArea));
 }
 } // namespace dorven

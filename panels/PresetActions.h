@@ -111,6 +111,7 @@ private:
     void openInFileManager(const juce::File& folder);
     void listChanged();
     void presetLoaded();
+    void repaintParent(juce::Rectangle<int> screenArea);
 
     DorvenAudioProcessor& processor;
     PresetLibrary& library;

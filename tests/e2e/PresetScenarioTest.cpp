@@ -10,22 +10,40 @@ using e2e::AppSession;
 
 namespace
 {
-// Answers the dialog of this title: the mouse rests on it (keys follow the mouse under Xvfb), the
-// name field has the focus, so the text replaces the proposed name; Return presses the first button.
-bool answerDialog(AppSession& session, const juce::String& title, const juce::String& text = {})
+bool sameImage(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+
+// Answers the dialog of this title with the keyboard while the mouse stays on the main window: the
+// dialog takes the keyboard focus (its name field, whose text the typing replaces), and Return
+// presses its first button (Escape cancels). Without a compositor nothing else repaints under a closed dialog when
+// the mouse does not move, so the window must paint its own pixels there again by itself.
+bool answerDialog(AppSession& session, const juce::String& title, const juce::String& text = {},
+                  const juce::String& closingKey = "Return")
 {
     const auto dialog = session.findWindow(title);
     if (dialog.isEmpty())
         return false;
-    session.pointAt(dialog.getCentre());
     AppSession::settle(300);
     if (text.isNotEmpty())
     {
         session.key("ctrl+a");
         session.type(text);
     }
-    session.key("Return");
+    // The title strip: no caret blinks there, so a stale dialog would compare equal.
+    const auto inWindow = (dialog - session.windowBounds().getPosition()).withHeight(40);
+    const auto open = session.capture("dialog-open").getClippedImage(inWindow).createCopy();
+    session.key(closingKey);
     AppSession::settle(1000);
+    EXPECT_FALSE(sameImage(session.capture("dialog-closed").getClippedImage(inWindow).createCopy(), open))
+        << "the closed \"" << title << "\" dialog is still drawn on the window";
     return true;
 }
 
@@ -45,16 +63,6 @@ juce::String presetName(const juce::File& file)
     return xml != nullptr ? xml->getStringAttribute("name") : juce::String("(unreadable)");
 }
 
-bool sameImage(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
-}
 } // namespace
 
 // Presets through the interface: saved from the sidebar, renamed and deleted from a row's menu,
@@ -78,6 +86,11 @@ TEST(E2E, PresetSavedRenamedFoundAndDeleted)
     // A band from a double-click on the graph, so the preset has a curve to show.
     session.doubleClick({ l.graph.getX() + l.graph.getWidth() * 3 / 10, l.graph.getY() + l.graph.getHeight() * 6 / 10 });
     AppSession::settle(800);
+
+    // Escape cancels the "Save preset" dialog: nothing is written.
+    session.click(at(parts.saveAs).getCentre());
+    ASSERT_TRUE(answerDialog(session, "Save preset", {}, "Escape")) << "no Save preset dialog";
+    EXPECT_FALSE(folder.exists() && folder.getNumberOfChildFiles(juce::File::findFiles) > 0);
 
     // Save: "Save as..." proposes "My Preset"; the typed name replaces it.
     session.click(at(parts.saveAs).getCentre());
