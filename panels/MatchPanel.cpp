@@ -342,8 +342,12 @@ void MatchPanel::timerCallback()
     else
         status = i18n::tr(learningSource == referenceFromSidechain ? "no signal on the sidechain" : "no audio: press Play")
                  + " (" + secondsText + " s)";
-    (learningSource == mixFromInput ? learnedStatus : referenceStatus) = status;
-    repaint();
+    auto& row = learningSource == mixFromInput ? learnedStatus : referenceStatus;
+    if (row != status)
+    {
+        row = status;
+        repaint(learningSource == mixFromInput ? layout.mixStatus : layout.refStatus);
+    }
 }
 
 void MatchPanel::updateButtons()
