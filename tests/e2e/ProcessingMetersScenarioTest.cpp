@@ -28,24 +28,6 @@ int changedPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<in
     return n;
 }
 
-// Types a path one key at a time, as xdotool names the keys.
-void typePath(AppSession& session, const juce::String& path)
-{
-    for (auto c : path)
-    {
-        if (c == '/')
-            session.key("slash");
-        else if (c == '.')
-            session.key("period");
-        else if (c == '-')
-            session.key("minus");
-        else if (c == '_')
-            session.key("underscore");
-        else
-            session.key(juce::String::charToString(c));
-    }
-}
-
 // A minute of a packaged piece of music, rendered with xmp (both installed by scripts/setup.sh).
 juce::File renderMusic()
 {
@@ -69,28 +51,27 @@ TEST(E2E, ProcessingPanelAndMetersWithAudioRunning)
 {
     const auto music = renderMusic();
     ASSERT_GT(music.getSize(), 1000000) << "needs xmp and fb-music-high (scripts/setup.sh)";
-    ASSERT_TRUE(music.getFullPathName().containsOnly("/._-abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
-        << "a path the scenario can type: " << music.getFullPathName();
 
     DORVEN_E2E_START_OR_SKIP(session);
     const auto editor = session.editorArea();
     const auto l = layout::layoutContent({ 0, 0, editor.getWidth(), editor.getHeight() }, editor.getWidth(), true, true);
 
-    // Open the file from the bar: the dialog opens centred on the screen; its file name field sits
-    // 186 px below its centre.
+    // Open the file from the bar: JUCE's own dialog (600 x 500, centred on the window) takes the
+    // path typed into its file name field, 187 px below its centre.
     const auto bar = layoutBar(l.bar.withZeroOrigin());
     session.click(bar.openButton.getCentre() + l.bar.getPosition());
     AppSession::settle(1500);
     const auto window = session.windowBounds();
-    const juce::Point<int> fileField(1288, 986);
-    session.click(fileField - window.getPosition() - editor.getPosition());
+    session.click(juce::Point<int>(window.getWidth() / 2 + 8, window.getHeight() / 2 + 187) - editor.getPosition());
     AppSession::settle(300);
-    session.key("ctrl+a");
-    typePath(session, music.getFullPathName());
-    session.key("Return");
-    AppSession::settle(800);
-    session.key("Return");
-    AppSession::settle(2500);
+    session.type(music.getFullPathName());
+    for (int attempt = 0; attempt < 2 && ! session.openFiles().contains(music.getFullPathName()); ++attempt)
+    {
+        session.key("Return");
+        AppSession::settle(1200);
+    }
+    ASSERT_TRUE(session.openFiles().contains(music.getFullPathName())) << "the app did not open the music file";
+    AppSession::settle(1500);
 
     // The meter column of the graph panel: two captures a second apart differ there.
     const auto panel = GraphPanelLayout::compute(l.graph.getWidth(), l.graph.getHeight(), false, false);
