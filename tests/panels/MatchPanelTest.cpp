@@ -264,6 +264,23 @@ TEST(MatchPanel, ReferenceFilesAreAnalysedInTheBackground)
     EXPECT_EQ(panel.getReferenceStatus(), "Could not read broken.wav");
     EXPECT_EQ(panel.getReferenceCurve(), before);
 
+    // The stand-alone reference track is adopted once per path, and not while a learning runs.
+    rig.processor.createFilePlayers();
+    ASSERT_TRUE(rig.processor.referencePlayer->load(good, nullptr));
+    panel.startLearning(MatchPanel::mixFromInput);
+    panel.timerCallback();
+    EXPECT_FALSE(panel.isAnalysingReference());
+    panel.stopLearning();
+    panel.timerCallback();
+    EXPECT_TRUE(panel.isAnalysingReference());
+    for (int i = 0; i < 200 && panel.isAnalysingReference(); ++i)
+        pump(10);
+    EXPECT_EQ(panel.getReferenceStatus(), "REF track: tone.wav (2 s)");
+    panel.selectGenre(3);
+    panel.timerCallback();
+    EXPECT_FALSE(panel.isAnalysingReference()) << "the same path is not analysed again";
+    EXPECT_EQ(panel.getReferenceStatus(), "Target: Trap");
+
     // A result that arrives after the panel is gone is dropped.
     panel.loadReferenceFile(good);
     rig.panel.reset();
