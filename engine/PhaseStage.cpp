@@ -111,7 +111,7 @@ int latencyForMode(int mode, int lpResolution, bool anySpectral, double sampleRa
 class PhaseStage::Builder : public juce::Thread
 {
 public:
-    explicit Builder(PhaseStage& stageToServe) : juce::Thread("DORVEN kernel builder"), stage(stageToServe) {}
+    explicit Builder(PhaseStage& stageToServe) : juce::Thread("DORVEN kernels"), stage(stageToServe) {}
     ~Builder() override = default;
     void run() override { stage.builderLoop(*this); }
 

@@ -17,7 +17,7 @@ namespace dorven
 int latencyForMode(int mode, int lpResolution, bool anySpectral, double sampleRate);
 
 // The FIR part of "Natural Phase" and "Linear Phase": uniformly partitioned overlap-save convolution
-// with a kernel designed from the bands on a background thread ("DORVEN kernel builder"). Kernels
+// with a kernel designed from the bands on a background thread ("DORVEN kernels"). Kernels
 // reach the audio thread by atomic pointer exchange and go back to the builder through a retire
 // queue, so the audio thread never allocates or frees.
 class PhaseStage

@@ -48,7 +48,7 @@ public:
 
 private:
     juce::AudioFormatManager formatManager;
-    juce::TimeSliceThread readerThread { "DORVEN file reader" };
+    juce::TimeSliceThread readerThread { "DORVEN reader" };
     juce::AudioTransportSource transport;
     std::unique_ptr<juce::AudioFormatReaderSource> readerSource;
     std::atomic<bool> loaded { false }; // readerSource is set; read by the audio thread

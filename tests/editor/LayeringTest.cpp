@@ -2,6 +2,8 @@
 // layout table). This test reads the source tree and fails on an include that goes the wrong
 // way, and on interface code that takes hold of an audio-thread band processor.
 
+#include "support/TestSupport.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -106,21 +108,6 @@ bool isInterfaceFile(const juce::String& path)
         if (path.startsWith(folder))
             return true;
     return false;
-}
-
-juce::File sourceRoot()
-{
-    const juce::File root(DORVEN_SOURCE_DIR);
-    return root.getChildFile("engine").isDirectory() ? root : juce::File();
-}
-
-juce::Array<juce::File> layeredSources(const juce::File& root)
-{
-    juce::Array<juce::File> files;
-    for (const char* folder : { "engine", "state", "editor", "graph", "panels", "standalone" })
-        if (const auto dir = root.getChildFile(folder); dir.isDirectory())
-            files.addArray(dir.findChildFiles(juce::File::findFiles, true, "*.h;*.cpp"));
-    return files;
 }
 
 // The quoted includes of a source text, each resolved to a path relative to the root: as
@@ -246,12 +233,12 @@ TEST(Layering, RulesFollowTheLayoutTable)
 
 TEST(Layering, NoIncludeCrossesALayerTheWrongWay)
 {
-    const auto root = sourceRoot();
-    ASSERT_TRUE(root.isDirectory()) << "source folder not found: " << DORVEN_SOURCE_DIR;
+    const auto root = dorven::test::sourceRoot();
+    ASSERT_TRUE(root.isDirectory()) << "source folder not found";
 
     juce::StringArray wrong;
     int checked = 0;
-    for (const auto& file : layeredSources(root))
+    for (const auto& file : dorven::test::programSources())
     {
         const auto from = file.getRelativePathFrom(root).replaceCharacter('\\', '/');
         for (const auto& include : includesOf(root, file))
@@ -271,11 +258,11 @@ TEST(Layering, NoIncludeCrossesALayerTheWrongWay)
 
 TEST(Layering, InterfaceNeverTakesABandProcessor)
 {
-    const auto root = sourceRoot();
+    const auto root = dorven::test::sourceRoot();
     ASSERT_TRUE(root.isDirectory());
 
     juce::StringArray offenders;
-    for (const auto& file : layeredSources(root))
+    for (const auto& file : dorven::test::programSources())
     {
         const auto path = file.getRelativePathFrom(root).replaceCharacter('\\', '/');
         const auto code = codeOnly(file.loadFileAsString());

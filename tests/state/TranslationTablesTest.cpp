@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "state/Translations.h"
+#include "support/TestSupport.h"
 
 #include "DorvenBinaryData.h"
 
 #include <set>
 
 using namespace dorven::i18n;
+using dorven::test::programSources;
+using dorven::test::sourceRoot;
 
 namespace
 {
@@ -39,22 +42,6 @@ juce::String joined(const std::set<juce::String>& items)
     for (const auto& item : items)
         list.add(item);
     return list.joinIntoString(",");
-}
-
-// The folder holding the program's CMakeLists.txt and its source folders, found by walking up
-// from the test executable.
-juce::File sourceRoot()
-{
-#ifdef DORVEN_SOURCE_DIR
-    if (const juce::File configured(DORVEN_SOURCE_DIR); configured.getChildFile("engine").isDirectory())
-        return configured;
-#endif
-    auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
-    for (int i = 0; i < 8 && folder != folder.getParentDirectory(); ++i, folder = folder.getParentDirectory())
-        if (folder.getChildFile("CMakeLists.txt").existsAsFile() && folder.getChildFile("engine").isDirectory()
-            && folder.getChildFile("state").isDirectory())
-            return folder;
-    return {};
 }
 
 // A small C++ lexer: finds identifiers tr / trFormat (and englishText, which marks the texts the
@@ -199,18 +186,12 @@ std::vector<SourceLiteral> sourceLiterals()
 {
     std::vector<SourceLiteral> all;
     const auto root = sourceRoot();
-    for (const char* folder : { "engine", "state", "editor", "graph", "panels", "standalone" })
+    for (const auto& file : programSources())
     {
-        const auto dir = root.getChildFile(folder);
-        if (! dir.isDirectory())
-            continue;
-        for (const auto& file : dir.findChildFiles(juce::File::findFiles, true, "*.cpp;*.h"))
-        {
-            juce::MemoryBlock bytes;
-            file.loadFileAsData(bytes);
-            for (auto& literal : LiteralScanner(bytes).run())
-                all.push_back({ literal, file.getRelativePathFrom(root) });
-        }
+        juce::MemoryBlock bytes;
+        file.loadFileAsData(bytes);
+        for (auto& literal : LiteralScanner(bytes).run())
+            all.push_back({ literal, file.getRelativePathFrom(root) });
     }
     return all;
 }

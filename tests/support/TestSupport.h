@@ -15,17 +15,29 @@ void removeTemporaryHome();
 // The temporary home folder of this run.
 juce::File temporaryHome();
 
-// Counts every global operator new on the calling thread while a scope is active.
+// The folder holding the program's sources (DORVEN_SOURCE_DIR, else found above the test
+// executable); an invalid file when neither has them.
+juce::File sourceRoot();
+
+// Every .h and .cpp file of the program's own folders (engine, state, editor, graph, panels,
+// standalone) under the source root.
+juce::Array<juce::File> programSources();
+
+// Counts, on the calling thread, every global operator new and every operator delete of a
+// pointer that is not null (plain, array, sized, aligned and nothrow forms) since construction:
+// code that runs on the audio thread must leave count() at 0.
 class AllocationCounter
 {
 public:
     AllocationCounter();
     ~AllocationCounter();
-    // Allocations counted on this thread since construction.
+    std::size_t allocations() const;
+    std::size_t frees() const;
+    // Allocations and frees together.
     std::size_t count() const;
 
 private:
-    std::size_t start;
+    std::size_t startAllocations, startFrees;
 };
 
 // Runs fn with a deterministic white-noise source in [-1, 1].
