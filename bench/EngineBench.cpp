@@ -1,6 +1,8 @@
 // Nanoseconds per stereo frame of the equaliser engine at 48 kHz in 512-frame blocks.
 #include <benchmark/benchmark.h>
 
+#include "FrameTime.h"
+
 #include "engine/EqEngine.h"
 
 #include <cmath>
@@ -77,10 +79,7 @@ void runEngine(benchmark::State& state, dorven::EqEngine& engine, Change&& chang
         benchmark::DoNotOptimize(left.data());
         benchmark::DoNotOptimize(right.data());
     }
-    // Elapsed time / (frames / 1e9): nanoseconds per stereo frame.
-    state.counters["ns_per_frame"] = benchmark::Counter((double) state.iterations() * blockSize / 1.0e9,
-                                                        benchmark::Counter::kIsRate
-                                                            | benchmark::Counter::kInvert);
+    reportTimePerFrame(state, blockSize);
 }
 
 void prepare(dorven::EqEngine& engine)

@@ -1,6 +1,8 @@
 // Nanoseconds per stereo frame of the loudness meter at 48 kHz in 512-frame blocks.
 #include <benchmark/benchmark.h>
 
+#include "FrameTime.h"
+
 #include "engine/LoudnessMeter.h"
 
 #include <cmath>
@@ -35,9 +37,7 @@ void loudnessMeter(benchmark::State& state)
         position = (position + loudnessBlock) % (loudnessSignalLength - loudnessBlock);
         benchmark::DoNotOptimize(meter.integrated.load(std::memory_order_relaxed));
     }
-    // Elapsed time / (frames / 1e9): nanoseconds per stereo frame.
-    state.counters["ns_per_frame"] = benchmark::Counter((double) state.iterations() * loudnessBlock / 1.0e9,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportTimePerFrame(state, loudnessBlock);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "FrameTime.h"
 #include "engine/EqEngine.h"
 #include "engine/PhaseStage.h"
 #include "engine/RealFft.h"
@@ -73,8 +74,7 @@ void runFrames(benchmark::State& state, Process&& process)
         benchmark::DoNotOptimize(left.data());
         benchmark::DoNotOptimize(right.data());
     }
-    state.counters["ns_per_frame"] = benchmark::Counter((double) state.iterations() * hostBlock / 1.0e9,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportTimePerFrame(state, hostBlock);
 }
 
 // Whole engine in a mode and resolution; spectral: band 12 becomes a spectral band.
