@@ -1,4 +1,4 @@
-#include "AnalogMatched.h"
+#include "engine/AnalogMatched.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilterDesign.h"
+#include "engine/Biquad.h"
 
 namespace dorven
 {

@@ -8,15 +8,6 @@ namespace dorven
 {
 namespace
 {
-// One transposed direct form II step; s points at the section's (s1, s2).
-inline double biquadStep(const Biquad& q, double* s, double in) noexcept
-{
-    const double out = q.b0 * in + s[0];
-    s[0] = q.b1 * in - q.a1 * out + s[1];
-    s[1] = q.b2 * in - q.a2 * out;
-    return out;
-}
-
 inline bool isIdentitySection(const Biquad& q) noexcept
 {
     return q.b0 == 1.0 && q.b1 == 0.0 && q.b2 == 0.0 && q.a1 == 0.0 && q.a2 == 0.0;
@@ -324,14 +315,8 @@ void BandProcessor::runCascade(const BiquadCascade& cascade, State& state, doubl
             for (int j = 0; j < k; ++j)
             {
                 const double inL = left[j], inR = right[j];
-                const double outL = q.b0 * inL + l1;
-                const double outR = q.b0 * inR + r1;
-                l1 = q.b1 * inL - q.a1 * outL + l2;
-                r1 = q.b1 * inR - q.a1 * outR + r2;
-                l2 = q.b2 * inL - q.a2 * outL;
-                r2 = q.b2 * inR - q.a2 * outR;
-                left[j] = outL;
-                right[j] = outR;
+                left[j] = biquadStep(q, l1, l2, inL);
+                right[j] = biquadStep(q, r1, r2, inR);
             }
             state[s][0][0] = l1;
             state[s][0][1] = r1;
@@ -345,13 +330,7 @@ void BandProcessor::runCascade(const BiquadCascade& cascade, State& state, doubl
                 double* x = channels[c];
                 double s1 = state[s][0][c], s2 = state[s][1][c];
                 for (int j = 0; j < k; ++j)
-                {
-                    const double in = x[j];
-                    const double out = q.b0 * in + s1;
-                    s1 = q.b1 * in - q.a1 * out + s2;
-                    s2 = q.b2 * in - q.a2 * out;
-                    x[j] = out;
-                }
+                    x[j] = biquadStep(q, s1, s2, x[j]);
                 state[s][0][c] = s1;
                 state[s][1][c] = s2;
             }
@@ -406,14 +385,8 @@ void BandProcessor::process(double* const* channels, int n, int k, const double*
             double peak = blockPeak;
             for (int j = 0; j < k; ++j)
             {
-                const double inL = sl[j], inR = sr[j];
-                const double outL = q.b0 * inL + l1;
-                const double outR = q.b0 * inR + r1;
-                l1 = q.b1 * inL - q.a1 * outL + l2;
-                r1 = q.b1 * inR - q.a1 * outR + r2;
-                l2 = q.b2 * inL - q.a2 * outL;
-                r2 = q.b2 * inR - q.a2 * outR;
-                const double al = std::abs(outL), ar = std::abs(outR);
+                const double al = std::abs(biquadStep(q, l1, l2, sl[j]));
+                const double ar = std::abs(biquadStep(q, r1, r2, sr[j]));
                 el += (al - el) * (al > el ? attack : release);
                 er += (ar - er) * (ar > er ? attack : release);
                 peak = std::max(peak, std::max(al, ar));

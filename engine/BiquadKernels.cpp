@@ -25,14 +25,8 @@ void runPlain(const StereoSection* sections, int count, double* x, int numFrames
         for (int j = 0; j < numFrames; ++j)
         {
             const double inL = x[2 * j], inR = x[2 * j + 1];
-            const double outL = q.b0 * inL + l1;
-            const double outR = q.b0 * inR + r1;
-            l1 = q.b1 * inL - q.a1 * outL + l2;
-            r1 = q.b1 * inR - q.a1 * outR + r2;
-            l2 = q.b2 * inL - q.a2 * outL;
-            r2 = q.b2 * inR - q.a2 * outR;
-            x[2 * j] = outL;
-            x[2 * j + 1] = outR;
+            x[2 * j] = biquadStep(q, l1, l2, inL);
+            x[2 * j + 1] = biquadStep(q, r1, r2, inR);
         }
         st[0] = l1;
         st[1] = r1;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/FilterDesign.h"
+#include "engine/Biquad.h"
 
 namespace dorven
 {

@@ -35,14 +35,6 @@ int largestKernelFor(double rate)
         length *= 2;
     return length;
 }
-
-inline double soloStep(const Biquad& q, double* s, double in) noexcept
-{
-    const double out = q.b0 * in + s[0];
-    s[0] = q.b1 * in - q.a1 * out + s[1];
-    s[1] = q.b2 * in - q.a2 * out;
-    return out;
-}
 } // namespace
 
 EqEngine::EqEngine()
@@ -622,7 +614,7 @@ void EqEngine::processSolo(int n, int k, bool active, int solo)
     const double level = dbToGain(soloLevel.load(std::memory_order_relaxed));
     for (int c = 0; c < n; ++c)
         for (int j = 0; j < k; ++j)
-            work[c][j] = level * soloStep(soloFilter, soloState[c], soloCopy[c][j]);
+            work[c][j] = level * biquadStep(soloFilter, soloState[c], soloCopy[c][j]);
 }
 
 // ---- Stages of other classes ------------------------------------------------------------------

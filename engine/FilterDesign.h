@@ -1,7 +1,6 @@
 #pragma once
 
-#include <array>
-#include <complex>
+#include "engine/Biquad.h"
 
 namespace dorven
 {
@@ -14,33 +13,6 @@ struct FilterSpec
     double q = 1.0;        // quality factor
     int slope = 12;        // dB/oct as held by BandSettings (1000 = brickwall)
     bool analog = false;   // use the analog-matched sections for bells, shelves and tilt shelf
-};
-
-// One section: H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2).
-struct Biquad
-{
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-
-    // Complex response at w radians per sample. Any thread.
-    std::complex<double> response(double w) const noexcept;
-};
-
-// Up to eight sections in series; numSections 0 passes the signal unchanged.
-struct BiquadCascade
-{
-    static constexpr int maxSections = 8;
-
-    std::array<Biquad, maxSections> sections {};
-    int numSections = 0;
-
-    // Back to eight identity sections and numSections 0. Any thread.
-    void reset() noexcept;
-    // Appends one section; false (and nothing changes) when all eight are in use. Any thread.
-    bool append(const Biquad& section) noexcept;
-    // Product of the first numSections section responses at w radians per sample. Any thread.
-    std::complex<double> response(double w) const noexcept;
-    // Magnitude in dB at freqHz (limited to sampleRate / 2), floored at -240 dB. Any thread.
-    double magnitudeDb(double freqHz, double sampleRate) const noexcept;
 };
 
 // Designs the band's cascade for the sample rate (Hz). Pure, allocation-free, any thread.

@@ -1,5 +1,7 @@
 #include "engine/LevelMatch.h"
 
+#include "engine/FilterDesign.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,10 +15,6 @@ LevelMatch::LevelMatch()
 void LevelMatch::prepare(double rate)
 {
     sampleRate = rate > 0.0 ? rate : 48000.0;
-    const auto take = [](const BiquadCascade& cascade) {
-        const auto& b = cascade.sections[0];
-        return Section { b.b0, b.b1, b.b2, b.a1, b.a2 };
-    };
     FilterSpec spec;
     spec.type = 2; // High Shelf
     spec.freq = 1681.0;
@@ -24,12 +22,12 @@ void LevelMatch::prepare(double rate)
     spec.q = 0.7071;
     spec.slope = 12;
     spec.analog = false;
-    shelf = take(designBandFilter(spec, sampleRate));
+    shelf = designBandFilter(spec, sampleRate).sections[0];
     spec.type = 3; // Low Cut
     spec.freq = 38.0;
     spec.gain = 0.0;
     spec.q = 0.5;
-    highPass = take(designBandFilter(spec, sampleRate));
+    highPass = designBandFilter(spec, sampleRate).sections[0];
     reset();
 }
 
@@ -63,8 +61,9 @@ void LevelMatch::process(double* const* work, const double* const* dry, int n, i
         {
             for (int i = 0; i < k; ++i)
             {
-                const double d = run(highPass, dryState[c][1], run(shelf, dryState[c][0], dry[c][i]));
-                const double p = run(highPass, processedState[c][1], run(shelf, processedState[c][0], work[c][i]));
+                const double d = biquadStep(highPass, dryState[c][1], biquadStep(shelf, dryState[c][0], dry[c][i]));
+                const double p = biquadStep(highPass, processedState[c][1],
+                                            biquadStep(shelf, processedState[c][0], work[c][i]));
                 sd += d * d;
                 sp += p * p;
             }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/FilterDesign.h"
+#include "engine/Biquad.h"
 
 #include <atomic>
 
@@ -32,20 +32,8 @@ public:
     double getProcessedPower() const { return processedPower; }
 
 private:
-    struct Section
-    {
-        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-    };
-    static double run(const Section& s, double* state, double x)
-    {
-        const double y = s.b0 * x + state[0];
-        state[0] = s.b1 * x - s.a1 * y + state[1];
-        state[1] = s.b2 * x - s.a2 * y;
-        return y;
-    }
-
     double sampleRate = 48000.0;
-    Section shelf, highPass;
+    Biquad shelf, highPass; // K-weighting
     double dryState[2][2][2] {};       // channel, section, state
     double processedState[2][2][2] {};
     double dryPower = 0.0;

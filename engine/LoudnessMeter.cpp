@@ -61,8 +61,8 @@ void LoudnessMeter::process(const float* const* channels, int numChannels, int n
         reset();
 
     const int usedChannels = juce::jlimit(0, maxChannels, numChannels);
-    const Coefficients pre = preFilter;
-    const Coefficients hp = highPass;
+    const Biquad pre = preFilter;
+    const Biquad hp = highPass;
 
     int p = 0;
     while (p < numSamples)
@@ -76,14 +76,8 @@ void LoudnessMeter::process(const float* const* channels, int numChannels, int n
             double sum = 0.0;
             for (int i = 0; i < n; ++i)
             {
-                const double in = x[i];
-                const double y1 = pre.b0 * in + pre1;
-                pre1 = pre.b1 * in - pre.a1 * y1 + pre2;
-                pre2 = pre.b2 * in - pre.a2 * y1;
-                const double y2 = hp.b0 * y1 + hp1;
-                hp1 = hp.b1 * y1 - hp.a1 * y2 + hp2;
-                hp2 = hp.b2 * y1 - hp.a2 * y2;
-                sum += y2 * y2;
+                const double y = biquadStep(hp, hp1, hp2, biquadStep(pre, pre1, pre2, x[i]));
+                sum += y * y;
             }
             s.pre1 = pre1;
             s.pre2 = pre2;

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/Biquad.h"
+
 #include <array>
 #include <atomic>
 
@@ -16,12 +18,6 @@ public:
     static constexpr int ringSize = 30;      // blocks: 3 s
     static constexpr int histogramBins = 1000; // 0.1 LU bins from -70 LUFS
     static constexpr float noMeasurement = -200.0f;
-
-    // One second-order section in transposed direct form II (a0 = 1).
-    struct Coefficients
-    {
-        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-    };
 
     LoudnessMeter();
 
@@ -39,8 +35,8 @@ public:
     static float energyToLufs(double energy);
 
     // Read-only views for tests and benchmarks.
-    const Coefficients& preFilterCoefficients() const { return preFilter; }
-    const Coefficients& highPassCoefficients() const { return highPass; }
+    const Biquad& preFilterCoefficients() const { return preFilter; }
+    const Biquad& highPassCoefficients() const { return highPass; }
     int getBlockSize() const { return blockSize; }
     double getSampleRate() const { return sampleRate; }
 
@@ -52,8 +48,8 @@ public:
 private:
     void finishBlock();
 
-    Coefficients preFilter;
-    Coefficients highPass;
+    Biquad preFilter; // K-weighting: the pre-filter shelf, then the high-pass
+    Biquad highPass;
     struct ChannelState
     {
         double pre1 = 0.0, pre2 = 0.0, hp1 = 0.0, hp2 = 0.0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/FilterDesign.h"
+#include "engine/Biquad.h"
 
 #include <complex>
 #include <vector>
