@@ -12,7 +12,6 @@ class AutoGain
 {
 public:
     static constexpr int numPoints = 40;
-    static constexpr int numBands = 24;
 
     AutoGain();
 

@@ -2,13 +2,12 @@
 
 #include "engine/FilterDesign.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <array>
-#include <atomic>
 
 namespace dorven
 {
+inline constexpr int numBands = 24;
+
 // Band shapes, indexes into bandTypeNames().
 enum BandType
 {
@@ -34,7 +33,11 @@ enum Placement
     placeSide = 4
 };
 
-// The settings of one band, as read from its parameters or in effective form.
+// Slopes in dB/oct that the "slope" choice indexes; 1000 stands for "Brickwall".
+inline constexpr std::array<int, 13> slopeValues { 3, 6, 9, 12, 15, 18, 24, 30, 36, 48, 72, 96, 1000 };
+
+// The settings of one band, as read from its parameters or in effective form. The members'
+// initialisers are the band defaults; engine/BandFields.h describes each field.
 struct BandSettings
 {
     bool used = false;
@@ -56,10 +59,10 @@ struct BandSettings
     float triggerLow = 200.0f; // Hz
     float triggerHigh = 5000.0f; // Hz
     bool spectral = false;
-    bool analog = false;
+    bool analog = false;       // not a band parameter: the global switch, copied into effective bands
 
-    bool operator==(const BandSettings& other) const;
-    bool operator!=(const BandSettings& other) const { return ! (*this == other); }
+    // Every member in order, floats by value (a field that is not a number never compares equal).
+    bool operator==(const BandSettings& other) const = default;
 };
 
 bool isGainType(int type);
@@ -67,35 +70,13 @@ bool usesSlope(int type);
 int normaliseSlope(int slope);
 bool bandUsesQ(int type, int slope);
 
-// The nineteen raw parameter values of one band, looked up once; read() is lock-free.
-class BandParameters
-{
-public:
-    BandParameters() = default;
-    BandParameters(juce::AudioProcessorValueTreeState& state, int bandIndex);
-
-    // The band's record with every value clamped to its range; analog is false. Any thread.
-    BandSettings read() const;
-
-private:
-    std::array<std::atomic<float>*, 19> raw {};
-};
+// Index of the first slope not below the given value; 12 when all are below it.
+int slopeIndexForValue(int slopeDbPerOctave);
 
 // The designer's input for a band record: shape, frequency, gain, Q, slope and analog.
 FilterSpec filterSpecOf(const BandSettings& band);
 
-BandSettings readBandSettings(juce::AudioProcessorValueTreeState& state, int bandIndex);
-
 // The effective band: gain scale (percent) applied to gain-type shapes, the gain-Q rule to bells,
 // and the global analog switch copied in.
 BandSettings makeEffectiveBand(BandSettings band, float gainScalePercent, bool gainQ, bool analog);
-
-// Writes a whole band with change gestures; "on" and "used" last, except that a band being
-// freed is switched unused first so it stops sounding before the rest is rewritten.
-// Message thread.
-void writeBandSettings(juce::AudioProcessorValueTreeState& state, int bandIndex, const BandSettings& band);
-
-// Sets one parameter by id and plain value; nothing when the normalised change is below 1e-7.
-// Message thread.
-void setParameterValue(juce::AudioProcessorValueTreeState& state, const juce::String& id, float value);
 } // namespace dorven

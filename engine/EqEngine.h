@@ -28,7 +28,6 @@ int latencyForMode(int mode, int lpResolution, bool anySpectral, double sampleRa
 class EqEngine
 {
 public:
-    static constexpr int numBands = 24;
     static constexpr int maxChunk = 1024;
     static constexpr int maxSubBlock = 32;
 

@@ -3,6 +3,8 @@
 #include "engine/AnalysisGrid.h"
 #include "engine/FilterDesign.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace dorven

@@ -158,7 +158,7 @@ void InstanceRegistry::tick(juce::uint32 nowMs)
         else if (nowMs - entry->lastAudioMs > 300)
             entry->spectrum.decay(1.0 / 15.0);
 
-        std::array<BandSettings, 24> bands {};
+        std::array<BandSettings, numBands> bands {};
         entry->source->getBandSnapshot(bands.data());
         if (! entry->eqCurve.empty() && bands == entry->bands && rate == entry->eqCurveSampleRate)
             continue;

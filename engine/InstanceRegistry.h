@@ -26,7 +26,7 @@ public:
         InstanceSource* source = nullptr;
         InstanceSpectrum spectrum;
         std::vector<float> eqCurve;             // dB on the grid; empty until first computed
-        std::array<BandSettings, 24> bands {};  // the snapshot eqCurve was computed from
+        std::array<BandSettings, numBands> bands {};  // the snapshot eqCurve was computed from
         double eqCurveSampleRate = 0.0;         // Hz
         juce::uint32 lastAudioMs = 0;           // millisecond counter of the last tick with audio
     };

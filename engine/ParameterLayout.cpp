@@ -1,6 +1,5 @@
 #include "engine/ParameterLayout.h"
 
-#include "engine/BandSettings.h"
 #include "engine/ValueTexts.h"
 
 #include <cmath>
@@ -71,43 +70,36 @@ juce::ParameterID pid(const juce::String& id)
 
 std::unique_ptr<juce::AudioProcessorParameterGroup> createBandGroup(int index)
 {
-    const BandSettings d;
     const auto number = juce::String(index + 1);
     const auto groupId = "band" + juce::String(index + 1).paddedLeft('0', 2);
     const auto prefix = "Band " + number + " ";
     auto group = std::make_unique<juce::AudioProcessorParameterGroup>(groupId, "Band " + number, " | ");
 
-    auto id = [index](const char* suffix) { return pid(bandParameterId(index, suffix)); };
-    auto addBool = [&](const char* suffix, const char* name, bool def) {
-        group->addChild(std::make_unique<juce::AudioParameterBool>(id(suffix), prefix + name, def));
-    };
-    auto addChoice = [&](const char* suffix, const char* name, const juce::StringArray& items, int def) {
-        group->addChild(std::make_unique<juce::AudioParameterChoice>(id(suffix), prefix + name, items, def));
-    };
-    auto addFloat = [&](const char* suffix, const char* name, juce::NormalisableRange<float> range, float def,
-                        Attributes attributes) {
-        group->addChild(std::make_unique<FloatParameter>(id(suffix), prefix + name, range, def, attributes));
-    };
-
-    addBool("used", "Used", d.used);
-    addBool("on", "Enabled", d.enabled);
-    addChoice("type", "Type", bandTypeNames(), d.type);
-    addFloat("freq", "Frequency", logRange(10.0f, 40000.0f), d.freq, frequencyAttributes());
-    addFloat("gain", "Gain", linearRange(-30.0f, 30.0f, 0.0f), d.gain, dbAttributes());
-    addFloat("q", "Q", logRange(0.025f, 40.0f), d.q, qAttributes());
-    addChoice("slope", "Slope", slopeNames(), slopeIndexForValue(d.slope));
-    addChoice("place", "Placement", placementNames(), d.placement);
-    addBool("dyn", "Dynamic", d.dynamic);
-    addFloat("thr", "Threshold", linearRange(-80.0f, 0.0f, 0.0f), d.threshold, dbAttributes());
-    addFloat("range", "Range", linearRange(-30.0f, 30.0f, 0.0f), d.range, dbAttributes());
-    addFloat("att", "Attack", logRange(0.1f, 500.0f), d.attack, msAttributes());
-    addFloat("rel", "Release", logRange(5.0f, 5000.0f), d.release, msAttributes());
-    addBool("sc", "External Sidechain", d.sidechain);
-    addBool("auto", "Auto Timing", d.autoTiming);
-    addBool("tfree", "Free Trigger", d.freeTrigger);
-    addFloat("tlo", "Trigger Low", logRange(20.0f, 20000.0f), d.triggerLow, frequencyAttributes());
-    addFloat("thi", "Trigger High", logRange(20.0f, 20000.0f), d.triggerHigh, frequencyAttributes());
-    addBool("spec", "Spectral", d.spectral);
+    forEachBandField([&](const auto& field, std::size_t) {
+        const auto id = pid(bandParameterId(index, field.suffix));
+        const auto name = prefix + field.name;
+        const auto def = defaultOf(field);
+        const float lo = field.minimum, hi = field.maximum;
+        auto addFloat = [&](juce::NormalisableRange<float> range, Attributes attributes) {
+            group->addChild(std::make_unique<FloatParameter>(id, name, range, (float) def, attributes));
+        };
+        auto addChoice = [&](const juce::StringArray& items, int defaultIndex) {
+            group->addChild(std::make_unique<juce::AudioParameterChoice>(id, name, items, defaultIndex));
+        };
+        switch (field.kind)
+        {
+            case BandFieldKind::flag:
+                group->addChild(std::make_unique<juce::AudioParameterBool>(id, name, def != 0));
+                break;
+            case BandFieldKind::shape: addChoice(bandTypeNames(), (int) def); break;
+            case BandFieldKind::slope: addChoice(slopeNames(), slopeIndexForValue((int) def)); break;
+            case BandFieldKind::placement: addChoice(placementNames(), (int) def); break;
+            case BandFieldKind::frequency: addFloat(logRange(lo, hi), frequencyAttributes()); break;
+            case BandFieldKind::decibels: addFloat(linearRange(lo, hi, 0.0f), dbAttributes()); break;
+            case BandFieldKind::q: addFloat(logRange(lo, hi), qAttributes()); break;
+            case BandFieldKind::milliseconds: addFloat(logRange(lo, hi), msAttributes()); break;
+        }
+    });
     return group;
 }
 } // namespace
@@ -152,19 +144,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         layout.add(createBandGroup(band));
 
     return layout;
-}
-
-juce::String bandParameterId(int bandIndex, const char* suffix)
-{
-    return "b" + juce::String(bandIndex + 1).paddedLeft('0', 2) + "_" + suffix;
-}
-
-int slopeIndexForValue(int slope)
-{
-    for (int i = 0; i < (int) slopeValues.size(); ++i)
-        if (slopeValues[(size_t) i] >= slope)
-            return i;
-    return (int) slopeValues.size() - 1;
 }
 
 int slopeValueForIndex(float rawIndex)

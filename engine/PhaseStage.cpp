@@ -177,7 +177,7 @@ PhaseStage::Design PhaseStage::designKernel(int mode, int resolution, double sam
     }
 
     std::vector<std::complex<double>> bandResponse((size_t) points);
-    for (int b = 0; b < numBandsInRequest; ++b)
+    for (int b = 0; b < numBands; ++b)
     {
         const auto& band = bands[b];
         if (! entersKernel(band))
@@ -388,7 +388,7 @@ bool PhaseStage::postRequest(const BandSettings* bands)
         return true;
     if (! requestLock.tryEnter())
         return false;
-    std::copy(bands, bands + numBandsInRequest, requestBands.begin());
+    std::copy(bands, bands + numBands, requestBands.begin());
     requestMode = mode;
     requestResolution = resolution;
     requestId.exchange(configurationCounter.load());
@@ -461,7 +461,7 @@ void PhaseStage::builderLoop(juce::Thread& thread)
             continue;
         }
 
-        std::array<BandSettings, numBandsInRequest> bands;
+        std::array<BandSettings, numBands> bands;
         int wantedMode = 0;
         int wantedResolution = 1;
         int id = 0;

@@ -23,7 +23,6 @@ int latencyForMode(int mode, int lpResolution, bool anySpectral, double sampleRa
 class PhaseStage
 {
 public:
-    static constexpr int numBandsInRequest = 24;
     static constexpr int maxBlockSize = 1024;
     static constexpr int minDelaySlots = 160;
     static constexpr int retireCapacity = 16;
@@ -150,7 +149,7 @@ private:
     std::atomic<Kernel*> pending { nullptr };
 
     juce::SpinLock requestLock;
-    std::array<BandSettings, numBandsInRequest> requestBands {};
+    std::array<BandSettings, numBands> requestBands {};
     int requestMode = 0;
     int requestResolution = 1;
     std::atomic<int> requestCounter { 0 };

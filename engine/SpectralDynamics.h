@@ -20,7 +20,6 @@ class BandMonitor;
 class SpectralDynamics
 {
 public:
-    static constexpr int numBands = 24;
     // Section evaluations (sections x bins) of weighting curves one frame may do; the rest wait for
     // the next frames, so a preset load that changes every band spreads its cost.
     static constexpr long curveBudgetPerFrame = 160000;

@@ -1,5 +1,7 @@
 #include "state/PresetFormat.h"
 
+#include "engine/BandFields.h"
+#include "engine/BandParameters.h"
 #include "engine/ParameterLayout.h"
 #include "state/FactoryPresets.h"
 #include "state/Translations.h"
@@ -78,24 +80,34 @@ int slopeFromText(const juce::String& text)
 std::unique_ptr<juce::XmlElement> bandToXml(const BandSettings& band)
 {
     auto xml = std::make_unique<juce::XmlElement>("Band");
-    xml->setAttribute("type", bandTypeIds()[juce::jlimit(0, 9, band.type)]);
-    xml->setAttribute("freq", (double) band.freq);
-    xml->setAttribute("gain", (double) band.gain);
-    xml->setAttribute("q", (double) band.q);
-    xml->setAttribute("slope", band.slope);
-    xml->setAttribute("placement", placementNames()[juce::jlimit(0, 4, band.placement)]);
-    xml->setAttribute("enabled", flagText(band.enabled));
-    xml->setAttribute("dynamic", flagText(band.dynamic));
-    xml->setAttribute("threshold", (double) band.threshold);
-    xml->setAttribute("range", (double) band.range);
-    xml->setAttribute("attack", (double) band.attack);
-    xml->setAttribute("release", (double) band.release);
-    xml->setAttribute("sidechain", flagText(band.sidechain));
-    xml->setAttribute("autoTiming", flagText(band.autoTiming));
-    xml->setAttribute("freeTrigger", flagText(band.freeTrigger));
-    xml->setAttribute("triggerLow", (double) band.triggerLow);
-    xml->setAttribute("triggerHigh", (double) band.triggerHigh);
-    xml->setAttribute("spectral", flagText(band.spectral));
+    auto write = [&](const auto& field) {
+        const auto value = band.*field.member;
+        using T = std::remove_const_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, bool>)
+            xml->setAttribute(field.xmlName, flagText(value));
+        else if constexpr (std::is_same_v<T, int>)
+        {
+            const int limited = juce::jlimit(0, (int) field.maximum, value);
+            if (field.kind == BandFieldKind::shape)
+                xml->setAttribute(field.xmlName, bandTypeIds()[limited]);
+            else if (field.kind == BandFieldKind::placement)
+                xml->setAttribute(field.xmlName, placementNames()[limited]);
+            else
+                xml->setAttribute(field.xmlName, value); // the slope in dB/oct
+        }
+        else
+            xml->setAttribute(field.xmlName, (double) value);
+    };
+    // The filter, then whether the band is on, then its dynamics ("used" is not stored).
+    forEachBandField([&](const auto& field, std::size_t) {
+        if (field.group == BandFieldGroup::filter)
+            write(field);
+    });
+    write(bandField::enabled);
+    forEachBandField([&](const auto& field, std::size_t) {
+        if (field.group == BandFieldGroup::dynamics)
+            write(field);
+    });
     return xml;
 }
 
@@ -151,7 +163,7 @@ BandSettings readBand(const juce::XmlElement& element, bool& ok)
     band.used = true;
     ok = false;
 
-    const auto typeText = element.getStringAttribute("type", "Bell");
+    const auto typeText = element.getStringAttribute(bandField::type.xmlName, "Bell");
     int type = findIgnoringCase(bandTypeIds(), typeText);
     if (type < 0)
         type = findIgnoringCase(bandTypeNames(), typeText);
@@ -159,24 +171,32 @@ BandSettings readBand(const juce::XmlElement& element, bool& ok)
         return band;
     band.type = type;
 
+    // Missing values keep the defaults, except that a cut's Q defaults to 0.7071.
     const bool cut = type == lowCut || type == highCut;
-    band.freq = readNumber(element, "freq", band.freq, 10.0, 40000.0);
-    band.gain = readNumber(element, "gain", band.gain, -30.0, 30.0);
-    band.q = readNumber(element, "q", cut ? 0.7071 : 1.0, 0.025, 40.0);
-    band.slope = element.hasAttribute("slope") ? slopeFromText(element.getStringAttribute("slope")) : 12;
-    band.enabled = element.getBoolAttribute("enabled", true);
-    band.dynamic = element.getBoolAttribute("dynamic", false);
-    band.threshold = readNumber(element, "threshold", band.threshold, -80.0, 0.0);
-    band.range = readNumber(element, "range", band.range, -30.0, 30.0);
-    band.attack = readNumber(element, "attack", band.attack, 0.1, 500.0);
-    band.release = readNumber(element, "release", band.release, 5.0, 5000.0);
-    band.sidechain = element.getBoolAttribute("sidechain", false);
-    band.autoTiming = element.getBoolAttribute("autoTiming", false);
-    band.freeTrigger = element.getBoolAttribute("freeTrigger", false);
-    band.triggerLow = readNumber(element, "triggerLow", band.triggerLow, 20.0, 20000.0);
-    band.triggerHigh = readNumber(element, "triggerHigh", band.triggerHigh, 20.0, 20000.0);
-    band.spectral = element.getBoolAttribute("spectral", false);
-    band.placement = juce::jmax(0, findIgnoringCase(placementNames(), element.getStringAttribute("placement", "Stereo")));
+    forEachBandField([&](const auto& field, std::size_t) {
+        auto& member = band.*field.member;
+        using T = std::remove_reference_t<decltype(member)>;
+        const char* name = field.xmlName;
+        if (name == nullptr || field.kind == BandFieldKind::shape)
+            return;
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            member = element.getBoolAttribute(name, member);
+        }
+        else if constexpr (std::is_same_v<T, int>)
+        {
+            if (field.kind == BandFieldKind::slope)
+                member = element.hasAttribute(name) ? slopeFromText(element.getStringAttribute(name)) : member;
+            else
+                member = juce::jmax(0, findIgnoringCase(placementNames(),
+                                                        element.getStringAttribute(name, placementNames()[member])));
+        }
+        else
+        {
+            const double fallback = field.member == &BandSettings::q && cut ? 0.7071 : (double) member;
+            member = readNumber(element, name, fallback, field.minimum, field.maximum);
+        }
+    });
 
     ok = true;
     return band;

@@ -245,6 +245,13 @@ TEST(BandSettings, WriteOrderAndGestures)
     EXPECT_LT(host.position(host.id(5, "dyn")), host.position(host.id(5, "used")));
     EXPECT_EQ(host.position(host.id(5, "q")), -1); // unchanged: no gesture
 
+    // The plain values a write sets, in layout order, are what the parameters now hold.
+    const auto values = dorven::bandParameterValues(b);
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_NEAR(host.state.getRawParameterValue(host.id(5, dorven::bandParameterSuffixes[i]))->load(), values[i],
+                    1.0e-3f)
+            << dorven::bandParameterSuffixes[i];
+
     BandSettings read = dorven::readBandSettings(host.state, 5);
     EXPECT_EQ(read.slope, 15);
     EXPECT_EQ(host.state.getRawParameterValue(host.id(5, "slope"))->load(), 4.0f);
