@@ -313,11 +313,7 @@ void BandProcessor::runCascade(const BiquadCascade& cascade, State& state, doubl
             double* right = channels[1];
             double l1 = state[s][0][0], r1 = state[s][0][1], l2 = state[s][1][0], r2 = state[s][1][1];
             for (int j = 0; j < k; ++j)
-            {
-                const double inL = left[j], inR = right[j];
-                left[j] = biquadStep(q, l1, l2, inL);
-                right[j] = biquadStep(q, r1, r2, inR);
-            }
+                biquadStepStereo(q, l1, l2, r1, r2, left[j], right[j]);
             state[s][0][0] = l1;
             state[s][0][1] = r1;
             state[s][1][0] = l2;
@@ -385,8 +381,9 @@ void BandProcessor::process(double* const* channels, int n, int k, const double*
             double peak = blockPeak;
             for (int j = 0; j < k; ++j)
             {
-                const double al = std::abs(biquadStep(q, l1, l2, sl[j]));
-                const double ar = std::abs(biquadStep(q, r1, r2, sr[j]));
+                double yl = sl[j], yr = sr[j];
+                biquadStepStereo(q, l1, l2, r1, r2, yl, yr);
+                const double al = std::abs(yl), ar = std::abs(yr);
                 el += (al - el) * (al > el ? attack : release);
                 er += (ar - er) * (ar > er ? attack : release);
                 peak = std::max(peak, std::max(al, ar));

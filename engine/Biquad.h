@@ -30,6 +30,23 @@ inline double biquadStep(const Biquad& q, double* state, double x) noexcept
     return biquadStep(q, state[0], state[1], x);
 }
 
+// Two channels through one section, each with its own state; left and right are replaced by the
+// outputs. The two recursions are written side by side so that the compiler runs them in one
+// vector: a stereo loop should use this rather than two calls of biquadStep.
+inline void biquadStepStereo(const Biquad& q, double& l1, double& l2, double& r1, double& r2, double& left,
+                             double& right) noexcept
+{
+    const double inL = left, inR = right;
+    const double outL = q.b0 * inL + l1;
+    const double outR = q.b0 * inR + r1;
+    l1 = q.b1 * inL - q.a1 * outL + l2;
+    r1 = q.b1 * inR - q.a1 * outR + r2;
+    l2 = q.b2 * inL - q.a2 * outL;
+    r2 = q.b2 * inR - q.a2 * outR;
+    left = outL;
+    right = outR;
+}
+
 // Up to eight sections in series; numSections 0 passes the signal unchanged.
 struct BiquadCascade
 {

@@ -24,9 +24,7 @@ void runPlain(const StereoSection* sections, int count, double* x, int numFrames
         double l1 = st[0], r1 = st[1], l2 = st[2], r2 = st[3];
         for (int j = 0; j < numFrames; ++j)
         {
-            const double inL = x[2 * j], inR = x[2 * j + 1];
-            x[2 * j] = biquadStep(q, l1, l2, inL);
-            x[2 * j + 1] = biquadStep(q, r1, r2, inR);
+            biquadStepStereo(q, l1, l2, r1, r2, x[2 * j], x[2 * j + 1]);
         }
         st[0] = l1;
         st[1] = r1;
