@@ -1,5 +1,9 @@
 #include "engine/AudioTap.h"
 
+#include "engine/MeterKernels.h"
+
+#include <algorithm>
+
 namespace dorven
 {
 AudioTap::AudioTap() : buffer((size_t) capacity, 0.0f) {}
@@ -22,10 +26,23 @@ void AudioTap::pushMono(const float* const* channels, int numChannels, int numSa
     };
 
     float* out = buffer.data();
-    for (int i = 0; i < size1; ++i)
-        out[start1 + i] = meanAt(i);
-    for (int i = size1; i < size1 + size2; ++i)
-        out[start2 + i - size1] = meanAt(i);
+    if (numChannels == 1)
+    {
+        std::copy(channels[0], channels[0] + size1, out + start1);
+        std::copy(channels[0] + size1, channels[0] + size1 + size2, out + start2);
+    }
+    else if (numChannels == 2)
+    {
+        meanOfTwo(channels[0], channels[1], out + start1, size1, scale);
+        meanOfTwo(channels[0] + size1, channels[1] + size1, out + start2, size2, scale);
+    }
+    else
+    {
+        for (int i = 0; i < size1; ++i)
+            out[start1 + i] = meanAt(i);
+        for (int i = size1; i < size1 + size2; ++i)
+            out[start2 + i - size1] = meanAt(i);
+    }
 
     // Publishes the samples; what did not fit is dropped.
     fifo.finishedWrite(size1 + size2);

@@ -154,7 +154,154 @@ void runWavefront(const StereoSection* sections, int count, double* x, int numFr
 }
 } // namespace
 #pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512dq,avx512vl,avx2,fma")
+namespace
+{
+// The same wavefront with vectors of eight doubles: each holds four neighbouring sections x
+// (left, right), so one group covers up to 24 sections (Y = 6) and a whole chain of 24 bells runs
+// in one pass. The arithmetic per lane is the AVX2 kernel's, so both give the same samples.
+template <int Y>
+void runGroup512(const StereoSection* group, double* x, int numFrames) noexcept
+{
+    constexpr int sections = 4 * Y;
+    constexpr int lastLag = sections - 1;
+    __m512d b0[Y], b1[Y], b2[Y], na1[Y], na2[Y];
+    __m512d s1[Y], s2[Y], out[Y];
+    for (int i = 0; i < Y; ++i)
+    {
+        alignas(64) double c[5][8];
+        alignas(64) double st1[8], st2[8];
+        for (int p = 0; p < 4; ++p)
+        {
+            const StereoSection& sec = group[4 * i + p];
+            const Biquad& q = *sec.coefficients;
+            const double v[5] = { q.b0, q.b1, q.b2, -q.a1, -q.a2 };
+            for (int k = 0; k < 5; ++k)
+                c[k][2 * p] = c[k][2 * p + 1] = v[k];
+            st1[2 * p] = sec.state[0];
+            st1[2 * p + 1] = sec.state[1];
+            st2[2 * p] = sec.state[2];
+            st2[2 * p + 1] = sec.state[3];
+        }
+        b0[i] = _mm512_load_pd(c[0]);
+        b1[i] = _mm512_load_pd(c[1]);
+        b2[i] = _mm512_load_pd(c[2]);
+        na1[i] = _mm512_load_pd(c[3]);
+        na2[i] = _mm512_load_pd(c[4]);
+        s1[i] = _mm512_load_pd(st1);
+        s2[i] = _mm512_load_pd(st2);
+        out[i] = _mm512_setzero_pd();
+    }
+
+    // Section j works on sample t - j at step t, so it is active for t in [j, numFrames + j). Lanes
+    // outside that span keep their state (masked steps, only at the start and the end of a run); in
+    // between every lane is active and the steps run unmasked.
+    auto activePairs = [numFrames](int t, int i)
+    {
+        const int last = t - 4 * i;                  // highest pair that has started
+        const int first = t - numFrames + 1 - 4 * i;  // lowest pair not yet finished
+        const unsigned upTo = last < 0 ? 0u : (last >= 3 ? 0xffu : (1u << (2 * (last + 1))) - 1u);
+        const unsigned from = first <= 0 ? 0xffu : (first > 3 ? 0u : (0xffu << (2 * first)) & 0xffu);
+        return (__mmask8) (upTo & from);
+    };
+
+    auto step = [&](int t, bool masked)
+    {
+        const __m128d input = t < numFrames ? _mm_loadu_pd(x + 2 * t) : _mm_setzero_pd();
+        const __m512d first = _mm512_insertf64x2(_mm512_setzero_pd(), input, 3);
+        for (int i = Y - 1; i >= 0; --i)
+        {
+            // Lanes (2, 7) take the previous outputs of this vector's lower sections, lanes (0, 1)
+            // the top section of the vector below (or the new input sample).
+            const __m512d below = i == 0 ? first : out[i > 0 ? i - 1 : 0];
+            const __m512d in = _mm512_castsi512_pd(
+                _mm512_alignr_epi64(_mm512_castpd_si512(out[i]), _mm512_castpd_si512(below), 6));
+            const __m512d o = _mm512_fmadd_pd(b0[i], in, s1[i]);
+            const __m512d n1 = _mm512_fmadd_pd(na1[i], o, _mm512_fmadd_pd(b1[i], in, s2[i]));
+            const __m512d n2 = _mm512_fmadd_pd(na2[i], o, _mm512_mul_pd(b2[i], in));
+            if (masked)
+            {
+                const __mmask8 active = activePairs(t, i);
+                s1[i] = _mm512_mask_blend_pd(active, s1[i], n1);
+                s2[i] = _mm512_mask_blend_pd(active, s2[i], n2);
+            }
+            else
+            {
+                s1[i] = n1;
+                s2[i] = n2;
+            }
+            out[i] = o;
+        }
+        if (t >= lastLag)
+            _mm_storeu_pd(x + 2 * (t - lastLag), _mm512_extractf64x2_pd(out[Y - 1], 3));
+    };
+
+    const int steps = numFrames + lastLag;
+    const int steadyFrom = std::min(lastLag, steps);
+    const int steadyTo = std::max(steadyFrom, numFrames);
+    int t = 0;
+    for (; t < steadyFrom; ++t)
+        step(t, true);
+    for (; t < steadyTo; ++t)
+        step(t, false);
+    for (; t < steps; ++t)
+        step(t, true);
+
+    for (int i = 0; i < Y; ++i)
+    {
+        alignas(64) double st1[8], st2[8];
+        _mm512_store_pd(st1, s1[i]);
+        _mm512_store_pd(st2, s2[i]);
+        for (int p = 0; p < 4; ++p)
+        {
+            double* st = group[4 * i + p].state;
+            st[0] = st1[2 * p];
+            st[1] = st1[2 * p + 1];
+            st[2] = st2[2 * p];
+            st[3] = st2[2 * p + 1];
+        }
+    }
+}
+
+void runWavefront512(const StereoSection* sections, int count, double* x, int numFrames) noexcept
+{
+    static const Biquad identity {};
+    alignas(64) double spareState[24][4] {};
+    StereoSection group[24];
+    for (int first = 0; first < count;)
+    {
+        const int used = std::min(24, count - first);
+        const int y = (used + 3) / 4;
+        for (int i = 0; i < 4 * y; ++i)
+            group[i] = i < used ? sections[first + i] : StereoSection { &identity, spareState[i] };
+        switch (y)
+        {
+            case 1: runGroup512<1>(group, x, numFrames); break;
+            case 2: runGroup512<2>(group, x, numFrames); break;
+            case 3: runGroup512<3>(group, x, numFrames); break;
+            case 4: runGroup512<4>(group, x, numFrames); break;
+            case 5: runGroup512<5>(group, x, numFrames); break;
+            default: runGroup512<6>(group, x, numFrames); break;
+        }
+        first += used;
+    }
+}
+} // namespace
+#pragma GCC pop_options
 #endif
+
+bool stereoSections512() noexcept
+{
+#if DORVEN_WAVEFRONT
+    static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")
+                                  && __builtin_cpu_supports("avx512vl") && stereoSectionsVectorised();
+    return supported;
+#else
+    return false;
+#endif
+}
 
 bool stereoSectionsVectorised() noexcept
 {
@@ -171,6 +318,12 @@ void runStereoSections(const StereoSection* sections, int count, double* interle
     if (count <= 0 || numFrames <= 0)
         return;
 #if DORVEN_WAVEFRONT
+    // The wide kernel's longer start and end (23 steps for 24 sections) pay off on long runs only.
+    if (numFrames >= 128 && stereoSections512())
+    {
+        runWavefront512(sections, count, interleaved, numFrames);
+        return;
+    }
     if (stereoSectionsVectorised())
     {
         runWavefront(sections, count, interleaved, numFrames);

@@ -264,6 +264,10 @@ void EqEngine::processChunk(float* const* main, int n, int count, const float* c
     if (latency >= 1 && modeInEffect != 0)
         processPhaseStage(main, n, count);
 
+    const bool bandsDone = canChainWholeChunk(n);
+    if (bandsDone)
+        chainWholeChunk(main, count);
+
     for (int offset = 0; offset < count; offset += maxSubBlock)
     {
         const int k = std::min(maxSubBlock, count - offset);
@@ -271,11 +275,14 @@ void EqEngine::processChunk(float* const* main, int n, int count, const float* c
         {
             const float* in = main[c] + offset;
             const float* dryIn = latency >= 1 ? delayedMain[c].data() + offset : in;
+            if (bandsDone)
+                for (int j = 0; j < k; ++j)
+                    work[c][j] = chunkFrames[2 * (offset + j) + c];
+            else
+                for (int j = 0; j < k; ++j)
+                    work[c][j] = in[j];
             for (int j = 0; j < k; ++j)
-            {
-                work[c][j] = in[j];
                 dry[c][j] = dryIn[j];
-            }
         }
         for (int c = 0; c < m; ++c)
         {
@@ -284,7 +291,7 @@ void EqEngine::processChunk(float* const* main, int n, int count, const float* c
                 sidechainBlock[c][j] = sc[j];
         }
 
-        processSubBlock(n, k, m);
+        processSubBlock(n, k, m, bandsDone);
 
         if (transitionState == 0)
         {
@@ -317,7 +324,53 @@ void EqEngine::processChunk(float* const* main, int n, int count, const float* c
     }
 }
 
-void EqEngine::processSubBlock(int n, int k, int m)
+bool EqEngine::canChainWholeChunk(int n) const
+{
+    // The cached chain stays valid for the whole chunk (only setBand, a reset or a configuration
+    // change end it, never a sub-block), and with the bypass ramp at rest, no solo, listen or learn,
+    // nothing between the input gain and the bands changes per sub-block.
+    if (! planValid || n != 2 || bypassCurrent < 1.0 || bypassTarget < 1.0)
+        return false;
+    const int solo = soloBand.load(std::memory_order_relaxed);
+    const int listen = listenBand.load(std::memory_order_relaxed);
+    if ((solo >= 0 && solo < numBands && snapshot[solo].used) || (listen >= 0 && listen < numBands && snapshot[listen].used))
+        return false;
+    for (const auto& band : bands)
+        if (band.isLearning())
+            return false;
+    return true;
+}
+
+void EqEngine::chainWholeChunk(const float* const* main, int count)
+{
+    // Input gain sample by sample as the sub-blocks would apply it, then one pass of the chain over
+    // the chunk: the same samples as sub-block by sub-block, without a wavefront start per sub-block.
+    const float* left = main[0];
+    const float* right = main[1];
+    if (inputGain.isSmoothing())
+        for (int j = 0; j < count; ++j)
+        {
+            const double g = inputGain.getNextValue();
+            chunkFrames[2 * j] = (double) left[j] * g;
+            chunkFrames[2 * j + 1] = (double) right[j] * g;
+        }
+    else if (const double g = inputGain.getTargetValue(); g != 1.0)
+        for (int j = 0; j < count; ++j)
+        {
+            chunkFrames[2 * j] = (double) left[j] * g;
+            chunkFrames[2 * j + 1] = (double) right[j] * g;
+        }
+    else
+        for (int j = 0; j < count; ++j)
+        {
+            chunkFrames[2 * j] = left[j];
+            chunkFrames[2 * j + 1] = right[j];
+        }
+    if (cachedChainLength > 0)
+        runStereoSections(cachedChain, cachedChainLength, chunkFrames, count);
+}
+
+void EqEngine::processSubBlock(int n, int k, int m, bool bandsDone)
 {
     // Bypass ramp
     const double g0 = bypassCurrent;
@@ -347,7 +400,10 @@ void EqEngine::processSubBlock(int n, int k, int m)
     resetDone = false;
 
     // Input gain
-    if (inputGain.isSmoothing())
+    if (bandsDone)
+    {
+    }
+    else if (inputGain.isSmoothing())
     {
         for (int j = 0; j < k; ++j)
         {
@@ -364,10 +420,12 @@ void EqEngine::processSubBlock(int n, int k, int m)
     }
 
     // Solo and listen copy
-    const int solo = soloBand.load(std::memory_order_relaxed);
-    const int listen = listenBand.load(std::memory_order_relaxed);
-    const bool soloActive = solo >= 0 && solo < numBands && snapshot[solo].used;
-    const bool listenActive = listen >= 0 && listen < numBands && snapshot[listen].used;
+    // With the bands already run for the chunk, solo and listen wait for the next chunk (which then
+    // sees them as new).
+    const int solo = bandsDone ? lastSolo : soloBand.load(std::memory_order_relaxed);
+    const int listen = bandsDone ? lastListen : listenBand.load(std::memory_order_relaxed);
+    const bool soloActive = ! bandsDone && solo >= 0 && solo < numBands && snapshot[solo].used;
+    const bool listenActive = ! bandsDone && listen >= 0 && listen < numBands && snapshot[listen].used;
     soloOrListenActive = soloActive || listenActive;
     if (soloOrListenActive)
     {
@@ -377,7 +435,8 @@ void EqEngine::processSubBlock(int n, int k, int m)
                 soloCopy[c][j] = alignmentLatency == 0 ? work[c][j] : dry[c][j] * g;
     }
 
-    processBands(n, k, m);
+    if (! bandsDone)
+        processBands(n, k, m);
 
     // Listen: what the band's detector hears
     if (listen != lastListen)

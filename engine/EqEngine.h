@@ -90,7 +90,12 @@ private:
     bool anySpectralBand() const;
     void processChunk(float* const* main, int n, int count, const float* const* sidechain, int m);
     void updateConfiguration();
-    void processSubBlock(int n, int k, int m);
+    // bandsDone: input gain and the bands were already applied to the work buffers for the whole
+    // chunk (a settled chain of plain stereo bands, see processChunk).
+    void processSubBlock(int n, int k, int m, bool bandsDone = false);
+    // A settled chain with nothing per sub-block in its way: input gain and bands for the whole chunk.
+    bool canChainWholeChunk(int n) const;
+    void chainWholeChunk(const float* const* main, int count);
     void processBands(int n, int k, int m);
     // Runs a chain of plain stereo sections over the first k samples of the work buffers.
     void runChainOnWork(const StereoSection* chain, int length, int k) noexcept;
@@ -167,6 +172,7 @@ private:
     alignas(32) double sidechainBlock[2][maxSubBlock] {};
     alignas(32) double soloCopy[2][maxSubBlock] {};
     alignas(32) double interleaved[2 * maxSubBlock] {};
+    alignas(64) double chunkFrames[2 * maxChunk] {}; // interleaved stereo, whole-chunk chain
 
     LinearSmoothed polarity;
     std::atomic<float> autoGainDb { 0.0f };

@@ -1,5 +1,7 @@
 #include "engine/LevelAccumulator.h"
 
+#include "engine/MeterKernels.h"
+
 #include <cmath>
 
 namespace dorven
@@ -9,17 +11,11 @@ void LevelAccumulator::add(const float* const* channels, int channelCount, int n
     const int m = juce::jmin(channelCount, 2);
     for (int c = 0; c < m; ++c)
     {
-        const float* x = channels[c];
-        double blockPeak = 0.0;
+        float blockPeak = 0.0f;
         double blockSum = 0.0;
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const double v = x[i];
-            blockPeak = juce::jmax(blockPeak, std::abs(v));
-            blockSum += v * v;
-        }
+        peakAndSumOfSquares(channels[c], numSamples, blockPeak, blockSum);
 
-        const float newPeak = (float) blockPeak;
+        const float newPeak = blockPeak;
         float stored = peak[(size_t) c].load(std::memory_order_relaxed);
         while (stored < newPeak
                && ! peak[(size_t) c].compare_exchange_weak(stored, newPeak, std::memory_order_relaxed))

@@ -1,5 +1,7 @@
 #include "engine/LoudnessMeter.h"
 
+#include "engine/MeterKernels.h"
+
 #include <cmath>
 
 namespace dorven
@@ -42,7 +44,8 @@ void LoudnessMeter::prepare(double newSampleRate)
 
 void LoudnessMeter::reset()
 {
-    states.fill({});
+    for (auto& s : states)
+        s.fill(0.0);
     samplesInBlock = 0;
     blockSum = 0.0;
     blockEnergies.fill(0.0);
@@ -61,29 +64,28 @@ void LoudnessMeter::process(const float* const* channels, int numChannels, int n
         reset();
 
     const int usedChannels = juce::jlimit(0, maxChannels, numChannels);
-    const Biquad pre = preFilter;
-    const Biquad hp = highPass;
+    const Biquad& pre = preFilter;
+    const Biquad& hp = highPass;
 
     int p = 0;
     while (p < numSamples)
     {
         const int n = juce::jmin(blockSize - samplesInBlock, numSamples - p);
-        for (int c = 0; c < usedChannels; ++c)
+        // Channels in pairs, both in one pass; a channel left over runs as both halves of a pair
+        // (the two halves give the same sum, so half of it is exact).
+        for (int c = 0; c < usedChannels; c += 2)
         {
-            const float* x = channels[c] + p;
-            auto& s = states[(size_t) c];
-            double pre1 = s.pre1, pre2 = s.pre2, hp1 = s.hp1, hp2 = s.hp2;
-            double sum = 0.0;
-            for (int i = 0; i < n; ++i)
+            if (c + 1 < usedChannels)
             {
-                const double y = biquadStep(hp, hp1, hp2, biquadStep(pre, pre1, pre2, x[i]));
-                sum += y * y;
+                blockSum += weightedSumOfSquares(pre, hp, channels[c] + p, channels[c + 1] + p,
+                                                 states[(size_t) c].data(), states[(size_t) c + 1].data(), n);
             }
-            s.pre1 = pre1;
-            s.pre2 = pre2;
-            s.hp1 = hp1;
-            s.hp2 = hp2;
-            blockSum += sum;
+            else
+            {
+                ChannelState twin = states[(size_t) c];
+                blockSum += 0.5 * weightedSumOfSquares(pre, hp, channels[c] + p, channels[c] + p,
+                                                       states[(size_t) c].data(), twin.data(), n);
+            }
         }
 
         samplesInBlock += n;

@@ -50,10 +50,8 @@ private:
 
     Biquad preFilter; // K-weighting: the pre-filter shelf, then the high-pass
     Biquad highPass;
-    struct ChannelState
-    {
-        double pre1 = 0.0, pre2 = 0.0, hp1 = 0.0, hp2 = 0.0;
-    };
+    // Pre-filter s1, s2, then high-pass s1, s2 (transposed direct form II).
+    using ChannelState = std::array<double, 4>;
     std::array<ChannelState, maxChannels> states {};
     double sampleRate = 48000.0;
     int blockSize = 4800;
