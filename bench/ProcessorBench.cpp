@@ -1,9 +1,11 @@
 // The whole processor as a host sees it: DorvenAudioProcessor::processBlock with everything it runs
 // (parameters, taps, level meters, loudness meter, the engine) on stereo 48 kHz audio in 512-frame
-// blocks, in nanoseconds per stereo frame. The audio is the WAV file named by DORVEN_BENCH_INPUT
+// blocks, as time per stereo frame. The audio is the WAV file named by DORVEN_BENCH_INPUT
 // (bench/compare-with-peer.sh gives the file it also gives the peer equaliser), else generated
 // pink noise. The analyser taps are drained as an open editor would, so they keep writing.
 #include <benchmark/benchmark.h>
+
+#include "FrameTime.h"
 
 #include "engine/PluginProcessor.h"
 
@@ -161,12 +163,6 @@ struct Feeder
     }
 };
 
-void perFrame(benchmark::State& state)
-{
-    state.counters["ns_per_frame"] = benchmark::Counter((double) state.iterations() * blockSize / 1.0e9,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 void processor(benchmark::State& state, Setup setup, bool automate)
 {
     auto p = makeProcessor(setup, 48000.0);
@@ -199,7 +195,7 @@ void processor(benchmark::State& state, Setup setup, bool automate)
         if (++block % 64 == 0)
             reader.drain(*p);
     }
-    perFrame(state);
+    reportTimePerFrame(state, blockSize);
     state.counters["latency"] = p->getLatencySamples();
 }
 

@@ -59,12 +59,13 @@ bells = open(os.environ["PEER_ARGS"]).read().split()
 uri = "http://lsp-plug.in/plugins/lv2/para_equalizer_x32_stereo"
 pin = ["taskset", "-c", cpu] if cpu else []
 
-def dorven(name, counter="ns_per_frame"):
+def dorven(name, counter="per_frame"):
     with tempfile.NamedTemporaryFile(suffix=".json") as f:
         subprocess.run(pin + [bench, "--benchmark_filter=^" + re.escape(name) + "(/|$)",
                               "--benchmark_out=" + f.name, "--benchmark_out_format=json"],
                        check=True, capture_output=True, text=True)
-        return json.load(open(f.name))["benchmarks"][0][counter]
+        value = json.load(open(f.name))["benchmarks"][0][counter]
+        return value * 1e9 if counter == "per_frame" else value
 
 def peer(extra):
     out = subprocess.run(pin + [lvb, uri, wav] + extra + bells, check=True, capture_output=True, text=True).stdout
@@ -74,16 +75,16 @@ iir, fir = [], ["mode=1"]
 automated = [a for i in range(24) for a in ("-a", "f_%d" % i)]
 # case, DORVEN benchmark, its counter, peer arguments (None: no peer), goal for the ratio
 cases = [
-    ("no band at all", "processorNoBands", "ns_per_frame", None, ""),
-    ("24 static bells, analog off", "processorStaticBells", "ns_per_frame", iir, "<= 0.6"),
-    ("24 bells, every frequency automated each block", "processorAutomatedBells", "ns_per_frame", automated, ""),
-    ("Linear Phase Low (latency 5120) vs peer FIR (6144)", "processorLinearPhase/res:0", "ns_per_frame", fir, "<= 1.0"),
-    ("Linear Phase Medium (9216) vs peer FIR", "processorLinearPhase/res:1", "ns_per_frame", fir, "<= 1.0"),
-    ("Linear Phase High (17408) vs peer FIR", "processorLinearPhase/res:2", "ns_per_frame", fir, "<= 1.5"),
-    ("Linear Phase Low, no band at all, vs peer FIR", "processorLinearPhaseLowNoBands", "ns_per_frame", fir, ""),
-    ("Natural Phase (latency 1280) vs peer FIR", "processorNaturalPhase", "ns_per_frame", fir, ""),
-    ("24 dynamic bells", "processorDynamicBells", "ns_per_frame", None, ""),
-    ("24 spectral bands", "processorSpectralBands", "ns_per_frame", None, ""),
+    ("no band at all", "processorNoBands", "per_frame", None, ""),
+    ("24 static bells, analog off", "processorStaticBells", "per_frame", iir, "<= 0.6"),
+    ("24 bells, every frequency automated each block", "processorAutomatedBells", "per_frame", automated, ""),
+    ("Linear Phase Low (latency 5120) vs peer FIR (6144)", "processorLinearPhase/res:0", "per_frame", fir, "<= 1.0"),
+    ("Linear Phase Medium (9216) vs peer FIR", "processorLinearPhase/res:1", "per_frame", fir, "<= 1.0"),
+    ("Linear Phase High (17408) vs peer FIR", "processorLinearPhase/res:2", "per_frame", fir, "<= 1.5"),
+    ("Linear Phase Low, no band at all, vs peer FIR", "processorLinearPhaseLowNoBands", "per_frame", fir, ""),
+    ("Natural Phase (latency 1280) vs peer FIR", "processorNaturalPhase", "per_frame", fir, ""),
+    ("24 dynamic bells", "processorDynamicBells", "per_frame", None, ""),
+    ("24 spectral bands", "processorSpectralBands", "per_frame", None, ""),
     ("mode-change block / ordinary block, 48 kHz", "processorModeChange/rate:48000", "x_ordinary_block", None, "<= 3"),
     ("mode-change block / ordinary block, 192 kHz", "processorModeChange/rate:192000", "x_ordinary_block", None, "<= 3"),
 ]
