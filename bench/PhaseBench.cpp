@@ -173,7 +173,7 @@ BENCHMARK(kernelBuild)
 
 namespace
 {
-// One forward and one inverse real transform: the program's own FFT against juce::dsp::FFT.
+// One forward and one inverse real transform: the program's FFT (on FFTW) against juce::dsp::FFT.
 void fftRoundTrip(benchmark::State& state)
 {
     const int order = (int) state.range(0);

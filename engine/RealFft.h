@@ -1,17 +1,19 @@
 #pragma once
 
-#include <vector>
+#include <memory>
 
 namespace dorven
 {
-// Real-input FFT in single precision for the audio thread: a half-size complex radix-2 transform on
-// split real/imaginary arrays with precomputed tables, so a transform never allocates, locks or calls
-// trigonometry. An object keeps its own scratch: one object per thread.
+// Real-input FFT in single precision for the audio thread, on FFTW's single-precision plans. The
+// plans are made once per size for the whole program (FFTW's planner made thread-safe, plans
+// estimated rather than measured so that a first prepare stays quick) and shared; each object keeps
+// its own aligned buffers, so a transform never allocates, locks or plans. One object per thread.
 class RealFft
 {
 public:
-    // order: log2 of the real transform size, 2..16. Allocates (message thread).
+    // order: log2 of the real transform size, 2..16. Allocates and may plan (not the audio thread).
     explicit RealFft(int order);
+    ~RealFft();
 
     int size() const { return n; }
     int numBins() const { return n / 2 + 1; }
@@ -22,14 +24,23 @@ public:
     // normalised so that inverse(forward(x)) == x.
     void inverse(const float* re, const float* im, float* output) noexcept;
 
+    // The same on the object's own aligned buffers, without copies: timeData() holds size() samples,
+    // spectrumData() numBins() complex values as interleaved (re, im) pairs. forwardInPlace turns
+    // timeData() into spectrumData(); inverseInPlace the other way, unnormalised (x size()).
+    float* timeData() noexcept { return time.get(); }
+    float* spectrumData() noexcept { return spectrum.get(); }
+    void forwardInPlace() noexcept;
+    void inverseInPlace() noexcept;
+
 private:
-    void complexTransform(float* re, float* im) const noexcept; // forward, in place, half size
+    struct FreeAligned
+    {
+        void operator()(float* p) const noexcept;
+    };
 
     int n = 4;
-    int half = 2;
-    std::vector<int> bitReverse;
-    std::vector<float> stageCos, stageSin; // per stage of half-span h: cos/sin(-pi k / h) at [h + k]
-    std::vector<float> postCos, postSin;   // e^(-j 2 pi k / n), k <= n/2
-    std::vector<float> workRe, workIm;
+    void* forwardPlan = nullptr;  // fftwf_plan, owned by the shared cache
+    void* inversePlan = nullptr;
+    std::unique_ptr<float[], FreeAligned> time, spectrum;
 };
 } // namespace dorven

@@ -7,6 +7,7 @@ pkgs=(build-essential cmake pkg-config git
       libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
       libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
       libgtest-dev libgmock-dev libbenchmark-dev
+      libfftw3-dev   # single-precision FFTs of the phase stage and spectral dynamics
       fonts-dejavu-core xvfb xauth
       xdotool imagemagick jackd2   # the end-to-end tests drive the app in a virtual display through JACK
       xmp fb-music-high   # a piece of music (tracker module) and its renderer, for the EQ-match test
