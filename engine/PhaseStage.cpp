@@ -1,5 +1,7 @@
 #include "engine/PhaseStage.h"
 
+#include "engine/ConvolutionKernels.h"
+
 #include "engine/DoubleFft.h"
 #include "engine/FilterDesign.h"
 #include "engine/ResponseGrid.h"
@@ -276,10 +278,13 @@ std::unique_ptr<PhaseStage::Kernel> PhaseStage::partitionKernel(const Design& de
     DoubleFft fft(log2Of(2 * block));
     std::vector<double> buffer((size_t) (2 * block));
     std::vector<std::complex<double>> spectrum((size_t) bins);
+    // Without cross paths and with the same response on both sides (no left or right bands), the
+    // right path is the left one: stored once, read once for both channels.
+    kernel->rightIsLeft = ! design.crossPaths && ! design.impulses[0].empty() && design.impulses[3] == design.impulses[0];
     for (int p = 0; p < 4; ++p)
     {
         const auto& impulse = design.impulses[(size_t) p];
-        if (impulse.empty())
+        if (impulse.empty() || (p == 3 && kernel->rightIsLeft))
             continue;
         auto& path = kernel->paths[(size_t) p];
         path.assign((size_t) (kernel->partitions * 2 * bins), 0.0f);
@@ -325,6 +330,8 @@ void PhaseStage::prepare(double rate, int numChannels)
     accRe.assign(maxBlockSize + 1, 0.0f);
     accIm.assign(maxBlockSize + 1, 0.0f);
     accOldRe.assign(maxBlockSize + 1, 0.0f);
+    for (auto& pointers : slotPointers)
+        pointers.assign((size_t) delaySlots, nullptr);
     accOldIm.assign(maxBlockSize + 1, 0.0f);
 
     configure(mode, resolution);
@@ -518,36 +525,70 @@ void PhaseStage::process(float* const* io, int numChannels, int numSamples)
 
 void PhaseStage::accumulate(const Kernel& kernel, int output, float* re, float* im) const
 {
-    const int block = blockSize;
-    const int bins = block + 1;
-    std::fill(re, re + bins, 0.0f);
-    std::fill(im, im + bins, 0.0f);
+    const int bins = blockSize + 1;
     const int partitions = std::min(kernel.partitions, delaySlots);
+    bool first = true;
     for (int input = 0; input < numChannelsPrepared; ++input)
     {
         if (input != output && ! kernel.crossPaths)
             continue;
-        const auto& path = kernel.paths[(size_t) (2 * output + input)];
+        const int index = 2 * output + input;
+        const auto& path = kernel.paths[(size_t) (index == 3 && kernel.rightIsLeft ? 0 : index)];
         if (path.size() < (size_t) (partitions * 2 * bins))
             continue;
-        const float* line = channels[(size_t) input].delayLine.data();
-        for (int m = 0; m < partitions; ++m)
-        {
-            int slot = delayPosition - m;
-            if (slot < 0)
-                slot += delaySlots;
-            const float* __restrict xr = line + (size_t) slot * 2 * (size_t) bins;
-            const float* __restrict xi = xr + bins;
-            const float* __restrict hr = path.data() + (size_t) m * 2 * (size_t) bins;
-            const float* __restrict hi = hr + bins;
-            float* __restrict yr = re;
-            float* __restrict yi = im;
-            for (int b = 0; b < bins; ++b)
-            {
-                yr[b] += xr[b] * hr[b] - xi[b] * hi[b];
-                yi[b] += xr[b] * hi[b] + xi[b] * hr[b];
-            }
-        }
+        MultiplyAccumulate job;
+        job.x = slotPointers[(size_t) input].data();
+        job.h = path.data();
+        job.partitions = partitions;
+        job.bins = bins;
+        multiplyAccumulate(job, re, im, ! first);
+        first = false;
+    }
+    if (first)
+    {
+        std::fill(re, re + bins, 0.0f);
+        std::fill(im, im + bins, 0.0f);
+    }
+}
+
+void PhaseStage::inverseInto(const float* re, const float* im, float* destination) noexcept
+{
+    // The output block is the second half of the inverse transform (overlap-save).
+    const int block = blockSize;
+    float* spectrum = fft->spectrumData();
+    for (int b = 0; b <= block; ++b)
+    {
+        spectrum[2 * b] = re[b];
+        spectrum[2 * b + 1] = im[b];
+    }
+    fft->inverseInPlace();
+    const float scale = 1.0f / (float) (2 * block);
+    const float* time = fft->timeData() + block;
+    for (int k = 0; k < block; ++k)
+        destination[k] = time[k] * scale;
+}
+
+void PhaseStage::renderKernel(const Kernel& kernel, float* const* destinations)
+{
+    const int bins = blockSize + 1;
+    const int partitions = std::min(kernel.partitions, delaySlots);
+    if (numChannelsPrepared == 2 && kernel.rightIsLeft && ! kernel.crossPaths
+        && kernel.paths[0].size() >= (size_t) (partitions * 2 * bins))
+    {
+        MultiplyAccumulate job;
+        job.x = slotPointers[0].data();
+        job.h = kernel.paths[0].data();
+        job.partitions = partitions;
+        job.bins = bins;
+        multiplyAccumulateTwo(job, slotPointers[1].data(), accRe.data(), accIm.data(), accOldRe.data(), accOldIm.data());
+        inverseInto(accRe.data(), accIm.data(), destinations[0]);
+        inverseInto(accOldRe.data(), accOldIm.data(), destinations[1]);
+        return;
+    }
+    for (int o = 0; o < numChannelsPrepared; ++o)
+    {
+        accumulate(kernel, o, accRe.data(), accIm.data());
+        inverseInto(accRe.data(), accIm.data(), destinations[o]);
     }
 }
 
@@ -579,44 +620,48 @@ void PhaseStage::convolve()
     for (int c = 0; c < numChannelsPrepared; ++c)
     {
         auto& channel = channels[(size_t) c];
-        std::copy(channel.previousInput.begin(), channel.previousInput.begin() + block, work.begin());
-        std::copy(channel.input.begin(), channel.input.begin() + block, work.begin() + block);
+        float* time = fft->timeData();
+        std::copy(channel.previousInput.begin(), channel.previousInput.begin() + block, time);
+        std::copy(channel.input.begin(), channel.input.begin() + block, time + block);
+        fft->forwardInPlace();
         float* re = channel.delayLine.data() + (size_t) delayPosition * 2 * (size_t) bins;
-        fft->forward(work.data(), re, re + bins);
+        float* im = re + bins;
+        const float* spectrum = fft->spectrumData();
+        for (int b = 0; b < bins; ++b)
+        {
+            re[b] = spectrum[2 * b];
+            im[b] = spectrum[2 * b + 1];
+        }
         std::copy(channel.input.begin(), channel.input.begin() + block, channel.previousInput.begin());
+
+        // Partition m of the convolution reads the slot written m blocks ago.
+        auto& pointers = slotPointers[(size_t) c];
+        for (int m = 0; m < delaySlots; ++m)
+        {
+            int slot = delayPosition - m;
+            if (slot < 0)
+                slot += delaySlots;
+            pointers[(size_t) m] = channel.delayLine.data() + (size_t) slot * 2 * (size_t) bins;
+        }
     }
 
     const bool useCurrent = current != nullptr && current->blockSize == block && current->partitions > 0;
     const bool usePrevious = previous != nullptr && previous->blockSize == block && previous->partitions > 0;
 
-    const auto inverseInto = [this, block](const float* re, const float* im, float* destination) {
-        fft->inverse(re, im, work.data());
-        std::copy(work.begin() + block, work.begin() + 2 * block, destination);
-    };
-
-    for (int o = 0; o < numChannelsPrepared; ++o)
+    float* outputs[2] = { channels[0].output.data(), channels[1].output.data() };
+    float* old[2] = { channels[0].input.data(), channels[1].input.data() }; // free until the next samples
+    if (useCurrent)
+        renderKernel(*current, outputs);
+    else
+        for (int o = 0; o < numChannelsPrepared; ++o)
+            std::fill(outputs[o], outputs[o] + block, 0.0f);
+    if (usePrevious)
     {
-        auto& channel = channels[(size_t) o];
-        float* out = channel.output.data();
-        if (useCurrent)
-        {
-            accumulate(*current, o, accRe.data(), accIm.data());
-            inverseInto(accRe.data(), accIm.data(), out);
-        }
-        else
-        {
-            std::fill(out, out + block, 0.0f);
-        }
-
-        if (usePrevious)
-        {
-            float* old = channel.input.data(); // free until the next samples arrive
-            accumulate(*previous, o, accOldRe.data(), accOldIm.data());
-            inverseInto(accOldRe.data(), accOldIm.data(), old);
-            const float step = 1.0f / (float) block;
+        renderKernel(*previous, old);
+        const float step = 1.0f / (float) block;
+        for (int o = 0; o < numChannelsPrepared; ++o)
             for (int k = 0; k < block; ++k)
-                out[k] = old[k] + (float) (k + 1) * step * (out[k] - old[k]);
-        }
+                outputs[o][k] = old[o][k] + (float) (k + 1) * step * (outputs[o][k] - old[o][k]);
     }
 
     if (previous != nullptr && retireKernel(previous))

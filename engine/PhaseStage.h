@@ -34,6 +34,7 @@ public:
         int blockSize = 256;  // 256 or 1024
         int partitions = 0;   // P
         bool crossPaths = false;
+        bool rightIsLeft = false; // path 3 equals path 0 and is not stored (read path 0 instead)
         // Paths 0 L->L, 1 R->L, 2 L->R, 3 R->R; each P partitions of (B + 1) bins stored as
         // B + 1 real parts followed by B + 1 imaginary parts. An empty path is skipped.
         std::array<std::vector<float>, 4> paths;
@@ -111,6 +112,9 @@ private:
     void convolve();
     void clearState();
     void accumulate(const Kernel& kernel, int output, float* re, float* im) const;
+    // Both output blocks of a kernel (inverse transforms' second halves) into destinations[0..n).
+    void renderKernel(const Kernel& kernel, float* const* destinations);
+    void inverseInto(const float* re, const float* im, float* destination) noexcept;
     void publish(Kernel* kernel);
 
     // Retire queue: single producer (audio), single consumer (builder); holds 16 kernels.
@@ -142,7 +146,8 @@ private:
     std::array<Channel, 2> channels;
     std::vector<float> work;                  // 2 x 1024 floats: transform input and output
     std::vector<float> accRe, accIm;          // current kernel's accumulator
-    std::vector<float> accOldRe, accOldIm;    // previous kernel's accumulator
+    std::vector<float> accOldRe, accOldIm;    // second accumulator (right output of a shared path)
+    std::array<std::vector<const float*>, 2> slotPointers; // per channel, delay-line slot of partition m
 
     Kernel* current = nullptr;
     Kernel* previous = nullptr;
