@@ -104,6 +104,7 @@ void EqEngine::prepare(double rate, int numChannels)
     }
     alignmentLatency = latencyForMode(modeInEffect, resolutionInEffect, spectralInUse, sampleRate);
     writePosition = 0;
+    ringFill = 0;
     mutedSamples = 0;
 
     configurePhaseStage(true);
@@ -193,15 +194,15 @@ void EqEngine::updateConfiguration()
         resolutionInEffect = wantedResolution;
         configurePhaseStage(false);
         snapshotDirty = true;
+        // A stage that was not in use is still as its last clear left it.
+        const bool spectralBefore = spectralInUse;
         spectralInUse = spectralWanted;
-        clearSpectralStage();
+        if (spectralBefore || spectralInUse)
+            clearSpectralStage();
         alignmentLatency = latencyForMode(modeInEffect, resolutionInEffect, spectralInUse, sampleRate);
+        // The rings are not cleared: what they held before reads as silence until overwritten.
         writePosition = 0;
-        for (int c = 0; c < 2; ++c)
-        {
-            std::fill(mainRing[c].begin(), mainRing[c].end(), 0.0f);
-            std::fill(sidechainRing[c].begin(), sidechainRing[c].end(), 0.0f);
-        }
+        ringFill = 0;
         for (auto& band : bands)
             band.reset();
         planValid = false;
@@ -243,8 +244,11 @@ void EqEngine::processChunk(float* const* main, int n, int count, const float* c
                 done += len;
                 w = (w + len) % ringLength;
             }
-            int r = readStart;
-            for (int done = 0; done < count;)
+            // Samples from before the last reset of the rings are silence.
+            const int silent = std::clamp(latency - ringFill, 0, count);
+            std::fill(delayed.begin(), delayed.begin() + silent, 0.0f);
+            int r = (readStart + silent) % ringLength;
+            for (int done = silent; done < count;)
             {
                 const int len = std::min(count - done, ringLength - r);
                 std::memcpy(delayed.data() + done, ring.data() + r, sizeof(float) * (size_t) len);
@@ -257,6 +261,7 @@ void EqEngine::processChunk(float* const* main, int n, int count, const float* c
         for (int c = 0; c < m; ++c)
             delay(sidechain[c], sidechainRing[c], delayedSidechain[c]);
         writePosition = (writePosition + count) % ringLength;
+        ringFill = std::min(ringFill + count, ringLength);
     }
 
     if (spectralInUse)

@@ -143,6 +143,7 @@ private:
     std::vector<float> delayedMain[2], delayedSidechain[2];
     int alignmentLatency = 0;
     int writePosition = 0;
+    int ringFill = 0; // samples written since the rings were last reset (at most their length)
     int mutedSamples = 0;
 
     BandProcessor bands[numBands];

@@ -312,6 +312,13 @@ std::unique_ptr<PhaseStage::Kernel> PhaseStage::partitionKernel(const Design& de
 }
 
 //==============================================================================
+int PhaseStage::slotsFor(int forMode, int forResolution) const
+{
+    // The delay line turns over as many slots as the configuration's kernels have partitions, so
+    // the slots in use stay in cache and a reconfiguration clears only those.
+    return std::clamp(forMode == 0 ? 1 : partitionsFor(forMode, forResolution, sampleRate), 1, delaySlots);
+}
+
 void PhaseStage::prepare(double rate, int numChannels)
 {
     stopBuilder();
@@ -335,6 +342,7 @@ void PhaseStage::prepare(double rate, int numChannels)
     accOldIm.assign(maxBlockSize + 1, 0.0f);
 
     configure(mode, resolution);
+    activeSlots = slotsFor(mode, resolution);
     clearState();
 
     // Requests posted before this point are answered by the kernel the engine designs in prepare.
@@ -355,6 +363,7 @@ void PhaseStage::configure(int newMode, int newResolution)
     blockSize = mode == 2 ? 1024 : 256;
     fftOrder = log2Of(2 * blockSize);
     fft = blockSize == 1024 ? &fftLarge : &fftSmall;
+    activeSlots = slotsFor(mode, resolution);
     configurationCounter.fetch_add(1);
 
     if (retireKernel(current))
@@ -368,13 +377,14 @@ void PhaseStage::clearState()
 {
     blockPosition = 0;
     delayPosition = 0;
-    const size_t used = std::min(channels[0].delayLine.size(), (size_t) delaySlots * 2 * (size_t) (blockSize + 1));
+    // The delay line is not cleared: slots written before this point count as silence (the
+    // convolution reads only slots filled since, see slotsFilled).
+    slotsFilled = 0;
     for (auto& channel : channels)
     {
         std::fill(channel.input.begin(), channel.input.end(), 0.0f);
         std::fill(channel.previousInput.begin(), channel.previousInput.end(), 0.0f);
         std::fill(channel.output.begin(), channel.output.end(), 0.0f);
-        std::fill(channel.delayLine.begin(), channel.delayLine.begin() + (std::ptrdiff_t) used, 0.0f);
     }
 }
 
@@ -526,7 +536,7 @@ void PhaseStage::process(float* const* io, int numChannels, int numSamples)
 void PhaseStage::accumulate(const Kernel& kernel, int output, float* re, float* im) const
 {
     const int bins = blockSize + 1;
-    const int partitions = std::min(kernel.partitions, delaySlots);
+    const int partitions = std::min({ kernel.partitions, activeSlots, slotsFilled });
     bool first = true;
     for (int input = 0; input < numChannelsPrepared; ++input)
     {
@@ -571,7 +581,7 @@ void PhaseStage::inverseInto(const float* re, const float* im, float* destinatio
 void PhaseStage::renderKernel(const Kernel& kernel, float* const* destinations)
 {
     const int bins = blockSize + 1;
-    const int partitions = std::min(kernel.partitions, delaySlots);
+    const int partitions = std::min({ kernel.partitions, activeSlots, slotsFilled });
     if (numChannelsPrepared == 2 && kernel.rightIsLeft && ! kernel.crossPaths
         && kernel.paths[0].size() >= (size_t) (partitions * 2 * bins))
     {
@@ -634,16 +644,18 @@ void PhaseStage::convolve()
         }
         std::copy(channel.input.begin(), channel.input.begin() + block, channel.previousInput.begin());
 
-        // Partition m of the convolution reads the slot written m blocks ago.
+        // Partition m of the convolution reads the slot written m blocks ago (once written).
         auto& pointers = slotPointers[(size_t) c];
-        for (int m = 0; m < delaySlots; ++m)
+        for (int m = 0; m < activeSlots; ++m)
         {
             int slot = delayPosition - m;
             if (slot < 0)
-                slot += delaySlots;
+                slot += activeSlots;
             pointers[(size_t) m] = channel.delayLine.data() + (size_t) slot * 2 * (size_t) bins;
         }
     }
+
+    slotsFilled = std::min(slotsFilled + 1, activeSlots);
 
     const bool useCurrent = current != nullptr && current->blockSize == block && current->partitions > 0;
     const bool usePrevious = previous != nullptr && previous->blockSize == block && previous->partitions > 0;
@@ -667,6 +679,6 @@ void PhaseStage::convolve()
     if (previous != nullptr && retireKernel(previous))
         previous = nullptr;
 
-    delayPosition = (delayPosition + 1) % delaySlots;
+    delayPosition = (delayPosition + 1) % activeSlots;
 }
 } // namespace dorven

@@ -132,6 +132,9 @@ private:
     int blockPosition = 0;
     int delayPosition = 0;
     int delaySlots = minDelaySlots;
+    int activeSlots = minDelaySlots; // slots in use: the partitions of the configuration's kernels
+    int slotsFor(int mode, int resolution) const;
+    int slotsFilled = 0; // delay-line slots written since the state was cleared (at most activeSlots)
 
     // Transforms of 512 and 2048 points, used on the audio thread only.
     RealFft fftSmall { 9 };
