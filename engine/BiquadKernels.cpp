@@ -157,6 +157,9 @@ void runWavefront(const StereoSection* sections, int count, double* x, int numFr
 
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512dq,avx512vl,avx2,fma")
+// GCC 12's valignq intrinsic starts from an undefined vector and warns about it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 namespace
 {
 // The same wavefront with vectors of eight doubles: each holds four neighbouring sections x
@@ -289,6 +292,7 @@ void runWavefront512(const StereoSection* sections, int count, double* x, int nu
     }
 }
 } // namespace
+#pragma GCC diagnostic pop
 #pragma GCC pop_options
 #endif
 
