@@ -14,6 +14,7 @@ FilePlayer::~FilePlayer()
 {
     transport.setSource(nullptr);
     loaded.store(false, std::memory_order_relaxed);
+    bufferedSource.reset();
     readerSource.reset();
     readerThread.stopThread(2000);
 }
@@ -42,8 +43,13 @@ bool FilePlayer::load(const juce::File& file, juce::String* error)
     auto source = std::make_unique<juce::AudioFormatReaderSource>(reader.release(), true);
     source->setLooping(looping);
 
+    auto buffered = std::make_unique<juce::BufferingAudioSource>(source.get(), readerThread, false, 32768,
+                                                                 juce::jmin(channels, 2));
+
     transport.stop();
-    transport.setSource(source.get(), 32768, &readerThread, rate, juce::jmin(channels, 2));
+    transport.setSource(buffered.get(), 0, nullptr, rate, juce::jmin(channels, 2));
+    // The previous read-ahead goes before the reader it reads from.
+    bufferedSource = std::move(buffered);
     readerSource = std::move(source);
     loaded.store(true, std::memory_order_relaxed);
     filePath = file.getFullPathName();
@@ -93,6 +99,14 @@ void FilePlayer::setLooping(bool shouldLoop)
     looping = shouldLoop;
     if (readerSource != nullptr)
         readerSource->setLooping(shouldLoop);
+}
+
+bool FilePlayer::waitForReadAhead(int numSamples, int timeoutMs)
+{
+    if (bufferedSource == nullptr || ! prepared.load(std::memory_order_relaxed) || numSamples <= 0)
+        return false;
+    return bufferedSource->waitForNextAudioBlockReady(juce::AudioSourceChannelInfo(nullptr, 0, numSamples),
+                                                      (juce::uint32) juce::jmax(0, timeoutMs));
 }
 
 void FilePlayer::prepareToPlay(double sampleRate, int blockSize)

@@ -46,11 +46,18 @@ public:
     juce::AudioTransportSource& getTransport() { return transport; }
     bool isPrepared() const { return prepared.load(std::memory_order_relaxed); }
 
+    // Not the audio thread: waits up to timeoutMs until the reader thread has buffered the next
+    // numSamples of the file, for callers that pull blocks faster than real time. False without a
+    // prepared file or when the deadline passes first.
+    bool waitForReadAhead(int numSamples, int timeoutMs);
+
 private:
     juce::AudioFormatManager formatManager;
     juce::TimeSliceThread readerThread { "DORVEN reader" };
     juce::AudioTransportSource transport;
     std::unique_ptr<juce::AudioFormatReaderSource> readerSource;
+    // The reader thread's read-ahead in front of readerSource; the transport plays it.
+    std::unique_ptr<juce::BufferingAudioSource> bufferedSource;
     std::atomic<bool> loaded { false }; // readerSource is set; read by the audio thread
     juce::String filePath;
     std::atomic<int> fileChannels { 0 };

@@ -7,6 +7,9 @@
 
 namespace
 {
+// How long a test waits for a file player's reader thread: generous, as the machine may be loaded.
+constexpr int readAheadDeadlineMs = 60000;
+
 juce::File writeConstantWav(const juce::String& name, float value, int frames)
 {
     auto file = dorven::test::temporaryHome().getChildFile(name);
@@ -81,20 +84,13 @@ TEST(ProcessBlock, ReferenceTrackReplacesTheWholeBlockWhileListenedTo)
     s.p.setReferenceGainDb(-6.0206f);
 
     // A block of 1000 samples with 512-sample device blocks: rendered in two pieces, both replaced.
-    bool replaced = false;
+    ASSERT_TRUE(s.p.referencePlayer->waitForReadAhead(4096, readAheadDeadlineMs));
     juce::AudioBuffer<float> buffer(2, 1000);
-    for (int attempt = 0; attempt < 400 && ! replaced; ++attempt)
-    {
-        fillNoise(buffer, 3);
-        s.p.processBlock(buffer, s.midi);
-        replaced = true;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 1000; ++i)
-                replaced = replaced && std::abs(buffer.getSample(ch, i) - 0.125f) < 1e-5f;
-        if (! replaced)
-            juce::Thread::sleep(5);
-    }
-    EXPECT_TRUE(replaced);
+    fillNoise(buffer, 3);
+    s.p.processBlock(buffer, s.midi);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_NEAR(buffer.getSample(ch, i), 0.125f, 1e-5f) << ch << ' ' << i;
 
     // Not listened to: the equalised signal is heard, the reference still advances.
     s.p.referenceListen.store(false);
@@ -157,20 +153,16 @@ TEST(ProcessBlock, PlayingFileIsEqualisedInPlaceOfTheLiveInput)
     s.p.liveInput.store(0);
     s.p.filePlayer->play();
 
-    // The live input is replaced by the file; once the reader delivers, a +6 dB bell at the
-    // sine's frequency doubles it on both channels.
+    // The live input is replaced by the file: with the reader's read-ahead in place before each
+    // block, a +6 dB bell at the sine's frequency doubles it on both channels.
     juce::AudioBuffer<float> buffer(2, 512);
-    int audibleBlocks = 0;
-    for (int block = 0; block < 2000 && audibleBlocks < 40; ++block)
+    for (int block = 0; block < 40; ++block)
     {
+        ASSERT_TRUE(s.p.filePlayer->waitForReadAhead(2048, readAheadDeadlineMs)) << block;
         fillNoise(buffer, 5);
         s.p.processBlock(buffer, s.midi);
-        if (buffer.getMagnitude(0, 0, 512) > 0.1f)
-            ++audibleBlocks;
-        else
-            juce::Thread::sleep(1);
+        ASSERT_GT(buffer.getMagnitude(0, 0, 512), 0.1f) << block;
     }
-    ASSERT_EQ(audibleBlocks, 40);
     for (int ch = 0; ch < 2; ++ch)
         EXPECT_NEAR(buffer.getMagnitude(ch, 0, 512), 0.5f, 0.01f) << ch;
 }

@@ -21,17 +21,14 @@ juce::File writeWav(const juce::String& name, int channels, double rate, int fra
     return file;
 }
 
-// Pulls blocks until the reader thread has delivered signal (bounded).
-bool renderUntilSignal(dorven::FilePlayer& player, juce::AudioBuffer<float>& buffer, int channels)
+// Renders one block once the reader thread has buffered it; the deadline is generous, as the
+// machine may be loaded.
+bool renderBufferedBlock(dorven::FilePlayer& player, juce::AudioBuffer<float>& buffer, int channels)
 {
-    for (int attempt = 0; attempt < 400; ++attempt)
-    {
-        player.renderBlock(buffer, channels, buffer.getNumSamples());
-        if (buffer.getMagnitude(0, 0, buffer.getNumSamples()) > 0.01f)
-            return true;
-        juce::Thread::sleep(5);
-    }
-    return false;
+    if (! player.waitForReadAhead(2 * buffer.getNumSamples(), 60000))
+        return false;
+    player.renderBlock(buffer, channels, buffer.getNumSamples());
+    return buffer.getMagnitude(0, 0, buffer.getNumSamples()) > 0.01f;
 }
 } // namespace
 
@@ -78,6 +75,7 @@ TEST(FilePlayer, SilentBeforePrepareOrWithoutFile)
     juce::FloatVectorOperations::fill(buffer.getWritePointer(0), 0.7f, 256);
     player.renderBlock(buffer, 1, 256);
     EXPECT_EQ(buffer.getMagnitude(0, 0, 256), 0.0f);
+    EXPECT_FALSE(player.waitForReadAhead(256, 0)); // nothing to wait for without a file
 }
 
 TEST(FilePlayer, MonoFileIsHeardOnBothChannels)
@@ -90,7 +88,7 @@ TEST(FilePlayer, MonoFileIsHeardOnBothChannels)
     player.play();
 
     juce::AudioBuffer<float> buffer(2, 512);
-    ASSERT_TRUE(renderUntilSignal(player, buffer, 2));
+    ASSERT_TRUE(renderBufferedBlock(player, buffer, 2));
     for (int i = 0; i < 512; ++i)
         ASSERT_EQ(buffer.getSample(0, i), buffer.getSample(1, i));
     player.stop();
