@@ -143,7 +143,8 @@ TEST(PhaseStageEngine, LevelMatchHoldsDuringAModeChange)
     g.levelMatch = true;
     engine->setGlobals(g);
     engine->prepare(48000.0, 2);
-    Stereo s(48000 * 8);
+    // Signal for the builder to finish within: far more than a loaded machine needs.
+    Stereo s(48000 * 40);
     run(*engine, s, 0, 48000 * 4, 512);
     EXPECT_NEAR(engine->getLevelMatchDb(), -6.0f, 0.3f);
 

@@ -4,6 +4,7 @@
 #include "engine/EqMatchCurves.h"
 #include "engine/PluginProcessor.h"
 #include "graph/editing/BandActions.h"
+#include "support/ComponentTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -252,15 +253,13 @@ TEST(MatchPanel, ReferenceFilesAreAnalysedInTheBackground)
     panel.loadReferenceFile(good);
     EXPECT_TRUE(panel.isAnalysingReference());
     EXPECT_EQ(panel.getReferenceStatus(), "analysing tone.wav...");
-    for (int i = 0; i < 200 && panel.isAnalysingReference(); ++i)
-        pump(10);
+    ASSERT_TRUE(dorven::test::runMessagesUntil([&] { return ! panel.isAnalysingReference(); }));
     EXPECT_EQ(panel.getReferenceStatus(), "tone.wav (2 s)");
     EXPECT_EQ(panel.getReferenceCurve().size(), (size_t) dorven::gridSize);
 
     const auto before = panel.getReferenceCurve();
     panel.loadReferenceFile(bad);
-    for (int i = 0; i < 200 && panel.isAnalysingReference(); ++i)
-        pump(10);
+    ASSERT_TRUE(dorven::test::runMessagesUntil([&] { return ! panel.isAnalysingReference(); }));
     EXPECT_EQ(panel.getReferenceStatus(), "Could not read broken.wav");
     EXPECT_EQ(panel.getReferenceCurve(), before);
 
@@ -293,9 +292,8 @@ TEST(MatchPanel, ReferenceFilesAreAnalysedInTheBackground)
         dorven::ReferenceAnalysis analysis;
         analysis.start(bad, 600.0, [&](dorven::ReferenceAnalysis::Result r) { ++delivered; last = r.error; });
         analysis.start(good, 600.0, [&](dorven::ReferenceAnalysis::Result r) { ++delivered; last = r.file.getFileName(); });
-        for (int i = 0; i < 200 && analysis.isRunning(); ++i)
-            pump(10);
-        pump(100);
+        EXPECT_TRUE(dorven::test::runMessagesUntil([&] { return delivered > 0; }));
+        pump(100); // a second delivery would arrive meanwhile
     }
     EXPECT_EQ(delivered, 1);
     EXPECT_EQ(last, "tone.wav");

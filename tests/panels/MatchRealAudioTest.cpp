@@ -7,6 +7,7 @@
 #include "engine/AnalysisGrid.h"
 #include "engine/PluginProcessor.h"
 #include "graph/editing/BandActions.h"
+#include "support/ComponentTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -132,8 +133,7 @@ TEST(MatchRealAudio, FittedBellsBringAMusicTrackTowardsItsReference)
     MatchPanel panel(processor, actions);
 
     panel.loadReferenceFile(referenceFile);
-    for (int i = 0; i < 500 && panel.isAnalysingReference(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    ASSERT_TRUE(dorven::test::runMessagesUntil([&] { return ! panel.isAnalysingReference(); }));
     ASSERT_EQ(panel.getReferenceStatus(), "reference.wav (25 s)");
 
     panel.startLearning(MatchPanel::mixFromInput);

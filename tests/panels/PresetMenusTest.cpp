@@ -299,7 +299,11 @@ TEST_F(PresetMenusTest, AFolderNamedWithShellSyntaxIsOpenedNotRun)
     const auto record = work.getChildFile("record.txt");
     bin.createDirectory();
     const auto fake = bin.getChildFile("xdg-open");
-    fake.replaceWithText("#!/bin/sh\nprintf '%s' \"$1\" > '" + record.getFullPathName() + "'\n", false, false, "\n");
+    // Written aside and renamed: the record appears whole or not at all.
+    const auto partial = work.getChildFile("record.part");
+    fake.replaceWithText("#!/bin/sh\nprintf '%s' \"$1\" > '" + partial.getFullPathName() + "' && mv '"
+                             + partial.getFullPathName() + "' '" + record.getFullPathName() + "'\n",
+                         false, false, "\n");
     fake.setExecutePermission(true);
 
     const auto oldPath = juce::SystemStats::getEnvironmentVariable("PATH", {});
@@ -310,7 +314,8 @@ TEST_F(PresetMenusTest, AFolderNamedWithShellSyntaxIsOpenedNotRun)
     auto real = std::make_unique<PresetActions>(*processor, nullptr);
     library().presetFolder = work.getChildFile("$(touch marker)");
     real->openPresetFolder();
-    for (int i = 0; i < 200 && ! record.existsAsFile(); ++i)
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0; // generous: the machine may be loaded
+    while (! record.existsAsFile() && juce::Time::getMillisecondCounterHiRes() < deadline)
         juce::Thread::sleep(10);
 
     oldDirectory.setAsCurrentWorkingDirectory();

@@ -177,4 +177,12 @@ void ensureDisplayForDialogs()
 }
 
 void runMessages(int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
+
+bool runMessagesUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (! done() && juce::Time::getMillisecondCounterHiRes() < deadline)
+        runMessages(5);
+    return done();
+}
 } // namespace dorven::test

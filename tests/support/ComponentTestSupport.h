@@ -68,4 +68,8 @@ void ensureDisplayForDialogs();
 
 // Runs the message loop for a while, so posted messages and modal callbacks arrive.
 void runMessages(int milliseconds = 30);
+
+// Runs the message loop until done() holds or the deadline passes; the default is generous, as the
+// machine may be loaded. Returns done().
+bool runMessagesUntil(const std::function<bool()>& done, int timeoutMs = 60000);
 } // namespace dorven::test
