@@ -86,7 +86,10 @@ juce::String HeaderBar::describeSlot(int slot) const
         return letter + ": "
                + i18n::trFormat("not used yet (starts as a copy of {other})", { { "other", slot == 1 ? "A" : "B" } });
 
-    auto name = states.getSlotExtraState(slot).getProperty("name").toString();
+    // The playing slot's name is the preset library's (what its extra state would carry): building
+    // that state on every tick would encode every parameter's value.
+    auto name = slot == states.getCurrentSlot() ? processor.presetLibrary.currentName
+                                                : states.getSlotExtraState(slot).getProperty("name").toString();
     if (name.isEmpty())
         name = "Init";
     auto caption = letter + ": " + name;

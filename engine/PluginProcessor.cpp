@@ -137,6 +137,13 @@ void DorvenAudioProcessor::releaseResources()
         referencePlayer->releaseResources();
 }
 
+dorven::BandSettings DorvenAudioProcessor::getBandSettings(int index) const
+{
+    if (index < 0 || index >= dorven::numBands)
+        return {};
+    return bandParameters[(size_t) index].read();
+}
+
 dorven::BandSettings DorvenAudioProcessor::getEffectiveBand(int index) const
 {
     if (index < 0 || index >= dorven::numBands)

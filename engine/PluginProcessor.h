@@ -62,6 +62,9 @@ public:
 
     // Reads every band and the globals into the engine. Audio thread, and prepareToPlay.
     void updateEngineParameters();
+    // Band i as its parameters hold it, through the cached parameter pointers (no look-up by id).
+    // Any thread.
+    dorven::BandSettings getBandSettings(int index) const;
     // The effective band i (gain scale, gain-Q, analog). Any thread.
     dorven::BandSettings getEffectiveBand(int index) const;
     // Writes the 24 effective bands into destination. Any thread.

@@ -30,6 +30,7 @@ void SpectrumAnalyser::setOrder(int newOrder)
     scratch.assign((size_t) scratchSize, 0.0f);
     writePos = 0;
     sinceFrame = 0;
+    silentRun = fftSize;
     shown.assign((size_t) fftSize / 2 + 1, floorDb);
     holdCurve.assign((size_t) fftSize / 2 + 1, floorDb);
 }
@@ -47,7 +48,9 @@ bool SpectrumAnalyser::pull(AudioTap& tap, double newSampleRate)
 
         for (int i = 0; i < read; ++i)
         {
-            ring[(size_t) writePos] = scratch[(size_t) i];
+            const float sample = scratch[(size_t) i];
+            ring[(size_t) writePos] = sample;
+            silentRun = sample == 0.0f ? juce::jmin(silentRun + 1, fftSize) : 0;
             writePos = (writePos + 1) % fftSize;
             if (++sinceFrame >= hop)
             {
@@ -65,16 +68,22 @@ bool SpectrumAnalyser::pull(AudioTap& tap, double newSampleRate)
 
 void SpectrumAnalyser::computeFrame()
 {
-    for (int i = 0; i < fftSize; ++i)
-        fftData[(size_t) i] = ring[(size_t) ((writePos + i) % fftSize)] * window[(size_t) i];
-    std::fill(fftData.begin() + fftSize, fftData.end(), 0.0f);
-    fft->performFrequencyOnlyForwardTransform(fftData.data(), true);
+    // A window of digital silence has every bin at zero: the transform is skipped.
+    const bool silent = silentRun >= fftSize;
+    if (! silent)
+    {
+        for (int i = 0; i < fftSize; ++i)
+            fftData[(size_t) i] = ring[(size_t) ((writePos + i) % fftSize)] * window[(size_t) i];
+        std::fill(fftData.begin() + fftSize, fftData.end(), 0.0f);
+        fft->performFrequencyOnlyForwardTransform(fftData.data(), true);
+    }
 
     const float fall = (float) hop * fallRate / (float) sampleRate;
     const int bins = fftSize / 2 + 1;
     for (int j = 0; j < bins; ++j)
     {
-        const float level = juce::jmax(floorDb, 20.0f * std::log10(juce::jmax(1e-9f, fftData[(size_t) j] * gain)));
+        const float magnitude = silent ? 0.0f : fftData[(size_t) j] * gain;
+        const float level = juce::jmax(floorDb, 20.0f * std::log10(juce::jmax(1e-9f, magnitude)));
         shown[(size_t) j] = juce::jmax(shown[(size_t) j] - fall, level);
         if (holdEnabled)
             holdCurve[(size_t) j] = juce::jmax(holdCurve[(size_t) j], level);

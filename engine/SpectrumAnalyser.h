@@ -66,6 +66,7 @@ private:
     std::vector<float> scratch;
     int writePos = 0;
     int sinceFrame = 0;
+    int silentRun = 0; // zero samples at the end of the ring (at most fftSize)
     float gain = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE(SpectrumAnalyser)

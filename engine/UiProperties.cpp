@@ -1,6 +1,8 @@
 #include "engine/UiProperties.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace dorven::ui
 {
@@ -25,6 +27,22 @@ const Property* findProperty(const juce::String& key)
 
 namespace
 {
+// The property's name as an identifier. Identifiers are made once: one made from a text is looked
+// up in JUCE's string pool, under its lock, each time, and the interface reads these every tick.
+juce::Identifier identifierOf(const Property& property)
+{
+    static const auto identifiers = [] {
+        std::vector<std::pair<const Property*, juce::Identifier>> list;
+        for (const auto* p : allProperties())
+            list.emplace_back(p, juce::Identifier(p->key));
+        return list;
+    }();
+    for (const auto& [p, identifier] : identifiers)
+        if (p == &property)
+            return identifier;
+    return juce::Identifier(property.key);
+}
+
 // A stored value as a finite number, or nothing. Saved states bring texts; "nan", "inf" and
 // words that are not numbers are refused rather than read as 0.
 bool readNumber(const juce::var& v, double& out)
@@ -64,7 +82,7 @@ bool readNumber(const juce::var& v, double& out)
 bool getBool(const juce::ValueTree& tree, const Property& property)
 {
     double v = 0.0;
-    if (!readNumber(tree.getProperty(property.key), v))
+    if (!readNumber(tree.getProperty(identifierOf(property)), v))
         return property.defaultValue >= 0.5;
     return v >= 0.5;
 }
@@ -72,7 +90,7 @@ bool getBool(const juce::ValueTree& tree, const Property& property)
 int getInt(const juce::ValueTree& tree, const Property& property)
 {
     double v = 0.0;
-    if (!readNumber(tree.getProperty(property.key), v))
+    if (!readNumber(tree.getProperty(identifierOf(property)), v))
         v = property.defaultValue;
     return juce::roundToInt(juce::jlimit(property.minimum, property.maximum, v));
 }
@@ -80,36 +98,36 @@ int getInt(const juce::ValueTree& tree, const Property& property)
 double getDouble(const juce::ValueTree& tree, const Property& property)
 {
     double v = 0.0;
-    if (!readNumber(tree.getProperty(property.key), v))
+    if (!readNumber(tree.getProperty(identifierOf(property)), v))
         v = property.defaultValue;
     return juce::jlimit(property.minimum, property.maximum, v);
 }
 
 juce::String getText(const juce::ValueTree& tree, const Property& property)
 {
-    return tree.getProperty(property.key).toString();
+    return tree.getProperty(identifierOf(property)).toString();
 }
 
 void setBool(juce::ValueTree& tree, const Property& property, bool value)
 {
-    tree.setProperty(property.key, value, nullptr);
+    tree.setProperty(identifierOf(property), value, nullptr);
 }
 
 void setInt(juce::ValueTree& tree, const Property& property, int value)
 {
-    tree.setProperty(property.key, juce::jlimit((int) property.minimum, (int) property.maximum, value), nullptr);
+    tree.setProperty(identifierOf(property), juce::jlimit((int) property.minimum, (int) property.maximum, value), nullptr);
 }
 
 void setDouble(juce::ValueTree& tree, const Property& property, double value)
 {
     if (!std::isfinite(value))
         value = property.defaultValue;
-    tree.setProperty(property.key, juce::jlimit(property.minimum, property.maximum, value), nullptr);
+    tree.setProperty(identifierOf(property), juce::jlimit(property.minimum, property.maximum, value), nullptr);
 }
 
 void setText(juce::ValueTree& tree, const Property& property, const juce::String& value)
 {
-    tree.setProperty(property.key, value, nullptr);
+    tree.setProperty(identifierOf(property), value, nullptr);
 }
 
 void writeConstructionDefaults(juce::ValueTree& tree)

@@ -96,7 +96,7 @@ void BandsPanel::timerCallback()
     bool changed = false;
     for (int i = 0; i < (int) bands.size(); ++i)
     {
-        const auto current = readBandSettings(processor.apvts, i);
+        const auto current = processor.getBandSettings(i);
         if (! sameRecord(current, bands[(size_t) i]))
         {
             bands[(size_t) i] = current;

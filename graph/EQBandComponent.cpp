@@ -32,7 +32,7 @@ EQBandComponent::EQBandComponent(DorvenAudioProcessor& p, BandActions& a)
     buildMainControls();
     buildDynamicControls();
     linkKnobs();
-    startTimer(66);
+    // The timer follows the shown band's parameters; it runs only while a band is shown.
 }
 
 EQBandComponent::~EQBandComponent()
@@ -143,6 +143,10 @@ void EQBandComponent::setBand(int newBand)
     band = newBand;
 
     const bool shown = band >= 0;
+    if (! shown)
+        stopTimer();
+    else if (! isTimerRunning())
+        startTimer(66);
     for (auto* child : getChildren())
         child->setVisible(shown);
     for (auto* child : dynamicPanel->getChildren())

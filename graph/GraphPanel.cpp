@@ -18,7 +18,8 @@ GraphPanel::GraphPanel(DorvenAudioProcessor& p, BandActions& actions)
       loudnessView(p.loudnessMeter),
       resonanceTool(p, actions),
       fullScreenButton(25, juce::Colour(0xff9ba1c8u)),
-      processor(p)
+      processor(p),
+      modeValue(p.apvts.getRawParameterValue("mode"))
 {
     outMeter.outputColours = true;
     outMeter.repaint();
@@ -118,7 +119,7 @@ GraphPanel::~GraphPanel() { stopTimer(); }
 
 juce::String GraphPanel::statusText() const
 {
-    const int mode = juce::roundToInt(processor.apvts.getRawParameterValue("mode")->load());
+    const int mode = juce::roundToInt(modeValue->load(std::memory_order_relaxed));
     auto text = i18n::tr(mode == 2 ? "Linear Phase" : mode == 1 ? "Natural Phase" : "Zero Latency");
     if (processor.anySpectralBandActive())
         text << " + " << i18n::tr("spectral");

@@ -58,6 +58,7 @@ public:
 
 private:
     DorvenAudioProcessor& processor;
+    const std::atomic<float>* modeValue; // read every tick
     GraphPanelLayout layout;
     juce::String shownStatus; // the status line last painted: repaint only when it changes
 

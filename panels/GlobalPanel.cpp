@@ -20,7 +20,9 @@ const char* const scaleTooltip =
 GlobalPanel::GlobalPanel(DorvenAudioProcessor& p)
     : autoGainSwitch("Auto Gain", theme::colourOf(Role::teal)),
       levelMatchSwitch("Level Match", theme::colourOf(Role::magenta)),
-      processor(p)
+      processor(p),
+      autoGainValue(p.apvts.getRawParameterValue("autoGain")),
+      characterValue(p.apvts.getRawParameterValue("character"))
 {
     inKnob.attach(processor, "inputGain");
     outKnob.attach(processor, "outputGain");
@@ -70,7 +72,7 @@ GlobalPanel::~GlobalPanel()
 void GlobalPanel::autoGainClicked()
 {
     processor.stateManager.pushUndo();
-    const bool on = processor.apvts.getRawParameterValue("autoGain")->load() >= 0.5f;
+    const bool on = autoGainValue->load(std::memory_order_relaxed) >= 0.5f;
     setParameterValue(processor.apvts, "autoGain", on ? 0.0f : 1.0f);
     timerCallback();
 }
@@ -94,14 +96,14 @@ void GlobalPanel::levelMatchClicked()
 bool GlobalPanel::anyScalableBand(DorvenAudioProcessor& p)
 {
     for (int band = 0; band < numBands; ++band)
-        if (const auto b = readBandSettings(p.apvts, band); b.used && b.enabled && isGainType(b.type))
+        if (const auto b = p.getBandSettings(band); b.used && b.enabled && isGainType(b.type))
             return true;
     return false;
 }
 
 void GlobalPanel::timerCallback()
 {
-    const bool autoGain = processor.apvts.getRawParameterValue("autoGain")->load() >= 0.5f;
+    const bool autoGain = autoGainValue->load(std::memory_order_relaxed) >= 0.5f;
     autoGainSwitch.setToggleState(autoGain, juce::dontSendNotification);
     const auto autoCaption = autoGain ? i18n::tr("Auto Gain") + " " + formatGain(processor.engine.getAutoGainDb(), 1, true)
                                       : i18n::tr("Auto Gain");
@@ -109,7 +111,7 @@ void GlobalPanel::timerCallback()
         autoGainSwitch.setButtonText(autoCaption);
 
     followComboSelection(characterBox,
-                         juce::roundToInt(processor.apvts.getRawParameterValue("character")->load()) + 1);
+                         juce::roundToInt(characterValue->load(std::memory_order_relaxed)) + 1);
 
     const bool match = processor.levelMatch.load(std::memory_order_relaxed);
     levelMatchSwitch.setToggleState(match, juce::dontSendNotification);

@@ -44,6 +44,8 @@ private:
     void characterChosen();
 
     DorvenAudioProcessor& processor;
+    const std::atomic<float>* autoGainValue;  // read every tick
+    const std::atomic<float>* characterValue; // read every tick
     Layout layout;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GlobalPanel)

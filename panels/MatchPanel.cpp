@@ -84,13 +84,13 @@ MatchPanel::MatchPanel(DorvenAudioProcessor& p, BandActions& actions)
         addAndMakeVisible(c);
 
     updateButtons();
-    startTimer(50);
+    startTimer(idleTickMs);
 }
 
 MatchPanel::~MatchPanel()
 {
-    stopTimer();
     stopLearning();
+    stopTimer();
 }
 
 void MatchPanel::fillBandCountItems()
@@ -207,6 +207,7 @@ void MatchPanel::startLearning(int source)
     {
     }
     tap.enabled.store(true, std::memory_order_relaxed);
+    startTimer(learningTickMs);
     updateButtons();
 }
 
@@ -239,6 +240,7 @@ void MatchPanel::stopLearning()
     feedLearner();
     const int source = learningSource;
     learningSource = none;
+    startTimer(idleTickMs);
 
     const double rate = learner.sampleRate();
     const double seconds = rate > 0.0 ? (double) learner.totalSamples() / rate : 0.0;

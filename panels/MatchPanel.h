@@ -39,6 +39,10 @@ public:
     };
 
     static constexpr double maxReferenceSeconds = 600.0;
+    // Timer periods: a learning row counts its seconds; otherwise the panel only follows the
+    // reference track and the sidechain.
+    static constexpr int learningTickMs = 50;
+    static constexpr int idleTickMs = 250;
 
     MatchPanel(DorvenAudioProcessor& processor, BandActions& bandActions);
     ~MatchPanel() override;

@@ -19,7 +19,9 @@ ProcessingPanel::ProcessingPanel(DorvenAudioProcessor& p)
     : invertSwitch(utf8("Phase invert \xc3\x98"), theme::colourOf(Role::blue)),
       analogSwitch("Analog curves", theme::colourOf(Role::accent)),
       gainQSwitch("Gain-Q interaction", theme::colourOf(Role::magenta)),
-      processor(p)
+      processor(p),
+      modeValue(p.apvts.getRawParameterValue("mode")),
+      resolutionValue(p.apvts.getRawParameterValue("lpres"))
 {
     modeBox.addItem("Zero Latency", 1);
     modeBox.addItem("Natural Phase", 2);
@@ -104,8 +106,8 @@ void ProcessingPanel::timerCallback()
     const double sampleRate = processor.currentSampleRate();
     const auto newRate = sampleRateText(sampleRate);
 
-    auto raw = [this](const char* id) { return juce::roundToInt(processor.apvts.getRawParameterValue(id)->load()); };
-    followComboSelection(modeBox, itemIdFor(raw("mode"), raw("lpres")));
+    auto raw = [](const std::atomic<float>* value) { return juce::roundToInt(value->load(std::memory_order_relaxed)); };
+    followComboSelection(modeBox, itemIdFor(raw(modeValue), raw(resolutionValue)));
 
     const auto newLatency = latencyText(processor.computeLatencySamples(), sampleRate);
     if (newLatency != latency)

@@ -49,6 +49,8 @@ private:
     void modeChosen();
 
     DorvenAudioProcessor& processor;
+    const std::atomic<float>* modeValue;       // read every tick
+    const std::atomic<float>* resolutionValue; // read every tick
     juce::String latency;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> invertAttachment, analogAttachment,
         gainQAttachment;

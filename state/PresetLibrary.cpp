@@ -114,7 +114,8 @@ bool moveFileToTrash(const juce::File& file)
 #endif
 }
 
-PresetLibrary::PresetLibrary(juce::AudioProcessorValueTreeState& state) : apvts(state), presetFolder(getPresetFolder())
+PresetLibrary::PresetLibrary(juce::AudioProcessorValueTreeState& state)
+    : apvts(state), presetFolder(getPresetFolder()), bypassParameter(state.getParameter("bypass"))
 {
     loadFavorites();
 }
@@ -293,24 +294,24 @@ std::vector<float> PresetLibrary::getParameterValues() const
     const auto& parameters = apvts.processor.getParameters();
     values.reserve((size_t) parameters.size());
     for (auto* parameter : parameters)
-    {
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(parameter))
-            if (withId->paramID == "bypass")
-                continue;
-        values.push_back(parameter->getValue());
-    }
+        if (parameter != bypassParameter)
+            values.push_back(parameter->getValue());
     return values;
 }
 
 bool PresetLibrary::isModified() const
 {
-    const auto values = getParameterValues();
-    if (values.size() != cleanValues.size())
-        return true;
-    for (size_t i = 0; i < values.size(); ++i)
-        if (std::abs(values[i] - cleanValues[i]) > 1.0e-5f)
+    // The values of getParameterValues, compared as they are read: nothing is allocated.
+    size_t i = 0;
+    for (auto* parameter : apvts.processor.getParameters())
+    {
+        if (parameter == bypassParameter)
+            continue;
+        if (i >= cleanValues.size() || std::abs(parameter->getValue() - cleanValues[i]) > 1.0e-5f)
             return true;
-    return false;
+        ++i;
+    }
+    return i != cleanValues.size();
 }
 
 void PresetLibrary::restoreCleanValues(const juce::String& text)

@@ -131,6 +131,9 @@ public:
     std::vector<float> cleanValues;          // the clean snapshot
 
 private:
+    // Left out of the values; found once, as the interface asks isModified several times a second.
+    juce::AudioProcessorParameter* bypassParameter = nullptr;
+
     JUCE_DECLARE_NON_COPYABLE(PresetLibrary)
 };
 } // namespace dorven

@@ -406,12 +406,11 @@ bool BandActions::isSlotFree(int band) const
 {
     if (! inRange(band))
         return false;
-    auto* used = processor->apvts.getRawParameterValue(bandParameterId(band, "used"));
-    return used == nullptr || used->load(std::memory_order_relaxed) < 0.5f;
+    return ! processor->getBandSettings(band).used;
 }
 
 BandSettings BandActions::readBand(int band) const
 {
-    return inRange(band) ? readBandSettings(processor->apvts, band) : BandSettings {};
+    return inRange(band) ? processor->getBandSettings(band) : BandSettings {};
 }
 } // namespace dorven

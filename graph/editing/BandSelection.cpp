@@ -77,17 +77,18 @@ void BandSelection::setPrimary(int band)
 
 void BandSelection::removeUnused(DorvenAudioProcessor& processor)
 {
-    const auto current = getSelected();
-    std::vector<int> kept;
-    kept.reserve(current.size());
-    for (int b : current)
-    {
-        auto* used = processor.apvts.getRawParameterValue(bandParameterId(b, "used"));
-        if (used != nullptr && used->load(std::memory_order_relaxed) >= 0.5f)
-            kept.push_back(b);
-    }
-    if (kept.size() != current.size())
-        set(kept, primaryBand);
+    // The graph calls this every frame: nothing is built unless a selected band has gone.
+    std::bitset<numSlots> kept;
+    for (int b = 0; b < numSlots; ++b)
+        if (selected.test((size_t) b) && processor.getBandSettings(b).used)
+            kept.set((size_t) b);
+    if (kept == selected)
+        return;
+    std::vector<int> bands;
+    for (int b = 0; b < numSlots; ++b)
+        if (kept.test((size_t) b))
+            bands.push_back(b);
+    set(bands, primaryBand);
 }
 
 std::vector<int> BandSelection::getSelected() const

@@ -99,6 +99,25 @@ TEST(SpectrumAnalyser, FallHoldAndFreeze)
     }
 }
 
+// A window of digital silence skips the transform; one sample in it must still be analysed.
+TEST(SpectrumAnalyser, ASingleSampleInASilentWindowIsAnalysed)
+{
+    dorven::SpectrumAnalyser a;
+    dorven::AudioTap tap;
+    pushSilence(tap, 4096);
+    ASSERT_TRUE(a.pull(tap, rate));
+    EXPECT_EQ(a.levelAt(binCentre), -150.0f);
+
+    // An impulse at the middle of the last window: flat at the window's gain, 2 / 2048 (-60.2 dB).
+    std::vector<float> block(4096, 0.0f);
+    block[2047] = 1.0f;
+    const float* channels[] = { block.data() };
+    tap.pushMono(channels, 1, 4096);
+    ASSERT_TRUE(a.pull(tap, rate));
+    for (const double hz : { 100.0, binCentre, 10000.0 })
+        EXPECT_NEAR(a.levelAt(hz), -60.2f, 0.1f) << hz;
+}
+
 TEST(SpectrumAnalyser, APullComputesAtMostEightFrames)
 {
     dorven::SpectrumAnalyser a;
