@@ -1,8 +1,10 @@
 #include "engine/PluginProcessor.h"
 
 #include "engine/UiProperties.h"
+#include "state/SafeXml.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace ui = dorven::ui;
 
@@ -15,6 +17,26 @@ const juce::XmlElement* firstChildIgnoringCase(const juce::XmlElement& parent, c
             return child;
     return nullptr;
 }
+
+// JUCE's state block (magic "VC2!", a signed length above 0 cut to the bytes present, then the
+// text up to its first 0 byte), parsed only when the text passes the XML guard.
+std::unique_ptr<juce::XmlElement> xmlFromStateBlock(const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return nullptr;
+    const auto* bytes = static_cast<const char*>(data);
+    if (juce::ByteOrder::littleEndianInt(bytes) != 0x21324356)
+        return nullptr;
+    const int length = (int) juce::ByteOrder::littleEndianInt(bytes + 4);
+    if (length <= 0)
+        return nullptr;
+    const auto* text = bytes + 8;
+    const auto available = (size_t) juce::jmin(sizeInBytes - 8, length);
+    const auto* zero = static_cast<const char*>(std::memchr(text, 0, available));
+    return dorven::parseXmlSafely(text, zero != nullptr ? (size_t) (zero - text) : available);
+}
+
+constexpr int maxUiProperties = 256;
 
 // The positions of 6, 12, 18, 24, 36, 48, 72 and 96 dB/oct in today's thirteen-step slope list,
 // indexed by the old eight-step list.
@@ -68,8 +90,7 @@ void DorvenAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void DorvenAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    // JUCE's reader: magic "VC2!", a signed length above 0 (cut to the bytes present), then XML.
-    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    const auto xml = xmlFromStateBlock(data, sizeInBytes);
     if (xml == nullptr)
         return;
 
@@ -95,14 +116,14 @@ void DorvenAudioProcessor::setStateInformation(const void* data, int sizeInBytes
     if (stateRoot)
     {
         savedParameters = firstChildIgnoringCase(*xml, parametersType);
+        // Straight from the element's attributes (its children are never looked at), at most
+        // maxUiProperties of them: a UI element holds about 25, and each store searches the tree.
         if (savedUi != nullptr)
         {
-            const auto tree = juce::ValueTree::fromXml(*savedUi);
-            for (int i = 0; i < tree.getNumProperties(); ++i)
-            {
-                const auto name = tree.getPropertyName(i);
-                uiState.setProperty(name, tree.getProperty(name), nullptr);
-            }
+            juce::NamedValueSet saved;
+            saved.setFromXmlAttributes(*savedUi);
+            for (int i = 0; i < juce::jmin(saved.size(), maxUiProperties); ++i)
+                uiState.setProperty(saved.getName(i), *saved.getVarPointerAt(i), nullptr);
         }
     }
     else if (xml->getTagName().equalsIgnoreCase(parametersType))
@@ -149,7 +170,9 @@ void DorvenAudioProcessor::setStateInformation(const void* data, int sizeInBytes
     const bool hasName = saved(ui::presetName), hasId = saved(ui::presetId), hasClean = saved(ui::presetClean);
     if (hasName || hasId || hasClean)
     {
-        const auto name = hasName ? ui::getText(uiState, ui::presetName) : presetLibrary.currentName;
+        const auto storedName = ui::getText(uiState, ui::presetName);
+        const auto name = hasName && dorven::PresetLibrary::isStorableName(storedName) ? storedName
+                                                                                      : presetLibrary.currentName;
         const auto id = hasId ? presetLibrary.sanitiseStoredId(ui::getText(uiState, ui::presetId))
                               : presetLibrary.currentId;
         presetLibrary.setCurrent(id, name);

@@ -1,6 +1,10 @@
 #include "state/Favourites.h"
 
+#include "state/PresetLibrary.h"
+#include "state/SafeXml.h"
 #include "state/SettingsFile.h"
+
+#include <unordered_set>
 
 namespace dorven
 {
@@ -18,21 +22,26 @@ juce::StringArray favouritesFromXml(const juce::XmlElement& document)
     juce::StringArray ids;
     if (! document.getTagName().equalsIgnoreCase("DORVENFavorites"))
         return ids;
+    // One pass with a set of the ids taken, so that a long list loads in linear time.
+    std::unordered_set<juce::String> seen;
     for (auto* child : document.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase("Preset"))
-            ids.addIfNotAlreadyThere(child->getStringAttribute("id"), false);
-    for (int i = ids.size(); --i >= 0;)
-        if (ids[i].trim().isEmpty())
-            ids.remove(i);
+    {
+        if (! child->getTagName().equalsIgnoreCase("Preset"))
+            continue;
+        const auto& id = child->getStringAttribute("id");
+        if (id.getNumBytesAsUTF8() > (size_t) PresetLibrary::maxIdLength || id.trim().isEmpty())
+            continue;
+        if (seen.insert(id).second)
+            ids.add(id);
+    }
     return ids;
 }
 
 juce::StringArray readFavouritesFile(const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return {};
-    // Parsed from its text so that no external entity or DTD is resolved.
-    if (auto xml = juce::parseXML(file.loadFileAsString()))
+    // Read as bytes from a regular file and parsed through the XML guard; no external entity or
+    // DTD is resolved.
+    if (auto xml = parseXmlFileSafely(file))
         return favouritesFromXml(*xml);
     return {};
 }

@@ -9,10 +9,12 @@ namespace dorven
 std::unique_ptr<juce::XmlElement> favouritesToXml(const juce::StringArray& ids);
 
 // The ids a favourites document holds: "Preset" children (tag ignoring case) in order, duplicates
-// (exact comparison) and blank ids dropped. Another root gives an empty list.
+// (exact comparison), blank ids and ids longer than PresetLibrary::maxIdLength dropped. Another
+// root gives an empty list. Linear in the number of children.
 juce::StringArray favouritesFromXml(const juce::XmlElement& document);
 
-// Reads a favourites file from its text; a missing, unreadable or malformed file gives an empty list.
+// Reads a favourites file (a regular file, through the XML guard); a missing, unreadable, refused
+// or malformed file gives an empty list.
 // Message thread.
 juce::StringArray readFavouritesFile(const juce::File& file);
 

@@ -6,6 +6,7 @@
 #include "state/FactoryPresets.h"
 #include "state/Favourites.h"
 #include "state/PresetFormat.h"
+#include "state/SafeXml.h"
 #include "state/SettingsFile.h"
 #include "state/Translations.h"
 
@@ -17,13 +18,53 @@ namespace dorven
 {
 namespace
 {
-// Preset files are parsed from their text: juce::XmlDocument on a file would resolve external
-// entities and DTDs and could pull other local files into a preset's texts.
+// Preset files are read as bytes from regular files only (a pipe or a device never blocks the
+// reader) and parsed through the XML guard; juce::XmlDocument on a file would also resolve
+// external entities and DTDs and could pull other local files into a preset's texts.
 std::unique_ptr<juce::XmlElement> parsePresetFile(const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return nullptr;
-    return juce::parseXML(file.loadFileAsString());
+    return parseXmlFileSafely(file);
+}
+
+// True when the path lies below the folder, by its text: no "." or ".." segment, and the folder's
+// path followed by a separator as its start. Linear in the path's length.
+bool isBelowFolder(const juce::File& file, const juce::File& folder)
+{
+    const auto path = file.getFullPathName();
+    const auto prefix = folder.getFullPathName() + "/";
+    if (folder.getFullPathName().isEmpty() || ! path.startsWith(prefix) || path.length() == prefix.length())
+        return false;
+    return ! path.contains("/./") && ! path.contains("/../") && ! path.endsWith("/.") && ! path.endsWith("/..");
+}
+
+// A "user:" id's path below the preset folder in canonical form: relative, segments separated by
+// single "/", none empty, "." or "..", no backslash, ending in a ".dvnpreset" file name. One pass.
+bool isCanonicalPresetPath(const juce::String& relative)
+{
+    if (relative.isEmpty() || relative.startsWithChar('/') || relative.startsWithChar('~')
+        || ! relative.endsWith(presetFileExtension))
+        return false;
+    auto p = relative.getCharPointer();
+    int segmentLength = 0;
+    bool segmentDots = true; // the segment so far holds only dots
+    for (;;)
+    {
+        const auto c = p.getAndAdvance();
+        if (c == 0 || c == '/')
+        {
+            if (segmentLength == 0 || (segmentDots && segmentLength <= 2))
+                return false;
+            if (c == 0)
+                return true;
+            segmentLength = 0;
+            segmentDots = true;
+            continue;
+        }
+        if (c == '\\')
+            return false;
+        ++segmentLength;
+        segmentDots = segmentDots && c == '.';
+    }
 }
 
 void setError(juce::String* error, const juce::String& message)
@@ -144,8 +185,10 @@ void PresetLibrary::refresh()
     if (! presetFolder.isDirectory())
         return;
 
+    // Regular files only: a pipe, device or socket (or a link to one) is never listed or opened.
     auto files = presetFolder.findChildFiles(juce::File::findFiles, true, juce::String("*") + presetFileExtension,
                                              juce::File::FollowSymlinks::noCycles);
+    files.removeIf([](const juce::File& file) { return ! isRegularFile(file); });
     std::sort(files.begin(), files.end(), [](const juce::File& a, const juce::File& b) {
         return a.getFullPathName().compareIgnoreCase(b.getFullPathName()) < 0;
     });
@@ -272,7 +315,7 @@ bool PresetLibrary::loadFromFile(const juce::File& file, juce::String* error)
 
     const auto name = (xml->hasAttribute("name") ? xml->getStringAttribute("name") : file.getFileNameWithoutExtension())
                           .substring(0, maxNameLength);
-    setCurrent(file.isAChildOf(presetFolder) ? userIdForFile(file) : juce::String(), name);
+    setCurrent(isBelowFolder(file, presetFolder) ? userIdForFile(file) : juce::String(), name);
     return true;
 }
 
@@ -339,16 +382,21 @@ juce::String PresetLibrary::getCleanValuesBase64() const
 
 juce::String PresetLibrary::sanitiseStoredId(const juce::String& id) const
 {
+    if (id.getNumBytesAsUTF8() > (size_t) maxIdLength)
+        return {};
     if (! id.startsWith("user:"))
         return id;
-    const auto relative = id.substring(5);
-    if (relative.isEmpty() || juce::File::isAbsolutePath(relative))
-        return {};
-    const auto file = presetFolder.getChildFile(relative);
-    if (! file.isAChildOf(presetFolder) || file.getFileExtension() != presetFileExtension
-        || userIdForFile(file) != id)
-        return {};
-    return id;
+    return isCanonicalPresetPath(id.substring(5)) ? id : juce::String();
+}
+
+bool PresetLibrary::isStorableName(const juce::String& name)
+{
+    // Counted only up to the limit, so that a name of megabytes costs no more than a short one.
+    auto p = name.getCharPointer();
+    for (int n = 0; n <= maxNameLength; ++n)
+        if (p.getAndAdvance() == 0)
+            return true;
+    return false;
 }
 
 juce::String PresetLibrary::validateName(const juce::String& name, juce::String* error) const
@@ -359,7 +407,9 @@ juce::String PresetLibrary::validateName(const juce::String& name, juce::String*
         setError(error, i18n::tr("Please enter a preset name."));
         return {};
     }
-    if (trimmed.length() > maxNameLength)
+    // The file name ("<name>.dvnpreset") must also fit the file system's 255 bytes.
+    if (trimmed.length() > maxNameLength
+        || juce::File::createLegalFileName(trimmed).getNumBytesAsUTF8() + std::strlen(presetFileExtension) > maxFileNameBytes)
     {
         setError(error, i18n::trFormat("The name is too long (at most {n} characters).",
                                        { { "n", juce::String(maxNameLength) } }));

@@ -46,6 +46,11 @@ public:
     static constexpr int maxNameLength = 64;
     static constexpr int maxCategoryLength = 64;
     static constexpr int maxDescriptionLength = 300;
+    // Longest preset id accepted from a state or a file, in UTF-8 bytes: "user:" and a path no
+    // longer than the system's 4096 bytes.
+    static constexpr int maxIdLength = 4101;
+    // Longest file name the file system takes, in UTF-8 bytes.
+    static constexpr size_t maxFileNameBytes = 255;
 
     explicit PresetLibrary(juce::AudioProcessorValueTreeState& state);
 
@@ -80,11 +85,15 @@ public:
     void restoreCleanValues(const juce::String& text);
     // The clean snapshot as juce::MemoryBlock base64 text.
     juce::String getCleanValuesBase64() const;
-    // A preset id read from a saved state: "user:" ids must name a ".dvnpreset" file inside the
-    // preset folder, else the id becomes empty; other ids are kept.
+    // A preset id read from a saved state: longer than maxIdLength, or a "user:" id that names no
+    // ".dvnpreset" file inside the preset folder in canonical form, becomes empty; other ids are
+    // kept. Linear in the id's length; the file need not exist.
     juce::String sanitiseStoredId(const juce::String& id) const;
+    // A preset name read from a saved state is used only when it has at most maxNameLength characters.
+    static bool isStorableName(const juce::String& name);
 
-    // The trimmed name, or empty with a message.
+    // The trimmed name, or empty with a message: blank, longer than maxNameLength characters, or
+    // with a file name longer than maxFileNameBytes.
     juce::String validateName(const juce::String& name, juce::String* error) const;
     // A user preset file of that name exists in the preset folder.
     bool userPresetExists(const juce::String& name) const;

@@ -1,5 +1,7 @@
 #include "state/SettingsFile.h"
 
+#include "state/SafeXml.h"
+
 #include <cstdio>
 
 namespace dorven
@@ -8,10 +10,9 @@ namespace
 {
 std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return nullptr;
-    // Parsed from its text so that no external entity or DTD is resolved.
-    return juce::parseXML(file.loadFileAsString());
+    // Read as bytes from a regular file and parsed through the XML guard, so that no external
+    // entity or DTD is resolved and no pipe or damaged file blocks start-up.
+    return parseXmlFileSafely(file);
 }
 } // namespace
 
@@ -45,7 +46,8 @@ void writeSetting(const juce::String& key, const juce::String& value)
 
 bool writeXmlFileSafely(const juce::XmlElement& xml, const juce::File& target)
 {
-    const auto temp = target.getSiblingFile(target.getFileName() + ".tmp-" + juce::String::toHexString(juce::Random().nextInt()));
+    // A short hidden name of its own, so that it fits the file system whatever the target's length.
+    const auto temp = target.getSiblingFile(".dorven-" + juce::String::toHexString(juce::Random().nextInt()) + ".tmp");
     {
         juce::FileOutputStream out(temp);
         if (! out.openedOk())

@@ -1,5 +1,6 @@
 #include "state/Translations.h"
 
+#include "state/SafeXml.h"
 #include "state/SettingsFile.h"
 
 #include <cstdlib>
@@ -231,7 +232,9 @@ Table parseTable(const char* utf8, int numBytes)
     if (utf8 == nullptr || numBytes <= 0)
         return table;
 
-    const auto text = juce::String::fromUTF8(utf8, numBytes);
+    // Bytes that are not UTF-8 become U+FFFD: the decoder stays inside the input, and a stray
+    // byte costs one character instead of the rest of the table.
+    const auto text = stringFromUtf8Lossy(utf8, (size_t) numBytes);
     for (const auto& line : splitLines(text))
     {
         const auto trimmed = line.trimStart();

@@ -4,6 +4,7 @@
 #include "engine/PluginProcessor.h"
 #include "state/Clipboard.h"
 #include "state/PresetFormat.h"
+#include "state/SafeXml.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -249,7 +250,7 @@ void BandActions::copyBand(int band)
 
 int BandActions::pasteBandText(int band, const juce::String& text)
 {
-    const auto xml = juce::parseXML(text);
+    const auto xml = parseXmlSafely(text);
     if (xml == nullptr)
         return -1;
     auto record = bandFromXml(*xml);

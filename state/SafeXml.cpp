@@ -1,0 +1,419 @@
+#include "state/SafeXml.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dorven
+{
+namespace
+{
+using Byte = unsigned char;
+
+// Length of the valid UTF-8 sequence at p (1 to 4), or 0 when none starts there.
+size_t sequenceLength(const Byte* p, const Byte* end)
+{
+    const Byte b = *p;
+    if (b < 0x80)
+        return 1;
+    const auto remaining = (size_t) (end - p);
+    const auto continuation = [&](size_t i, Byte lo = 0x80, Byte hi = 0xbf)
+    { return i < remaining && p[i] >= lo && p[i] <= hi; };
+    if (b >= 0xc2 && b <= 0xdf)
+        return continuation(1) ? 2 : 0;
+    if (b >= 0xe0 && b <= 0xef)
+    {
+        const Byte lo = b == 0xe0 ? 0xa0 : 0x80, hi = b == 0xed ? 0x9f : 0xbf;
+        return continuation(1, lo, hi) && continuation(2) ? 3 : 0;
+    }
+    if (b >= 0xf0 && b <= 0xf4)
+    {
+        const Byte lo = b == 0xf0 ? 0x90 : 0x80, hi = b == 0xf4 ? 0x8f : 0xbf;
+        return continuation(1, lo, hi) && continuation(2) && continuation(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// A recursive-descent-free scanner of the XML subset DORVEN's readers accept (see isAcceptableXml).
+class XmlScanner
+{
+public:
+    XmlScanner(const Byte* begin, const Byte* endOfText) : p(begin), end(endOfText) {}
+
+    bool scan()
+    {
+        if (! prolog() || ! element())
+            return false;
+        while (depth > 0)
+            if (! content())
+                return false;
+        return epilogue();
+    }
+
+private:
+    const Byte* p;
+    const Byte* end;
+    int depth = 0;
+    struct Name
+    {
+        const Byte* start;
+        size_t length;
+    };
+    Name open[maxXmlDepth] {};
+
+    bool atEnd() const { return p >= end; }
+    bool startsWith(const char* text) const
+    {
+        const auto n = std::strlen(text);
+        return (size_t) (end - p) >= n && std::memcmp(p, text, n) == 0;
+    }
+    static bool isSpace(Byte c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool isNameStart(Byte c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'; }
+    static bool isNameChar(Byte c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+    void skipSpace()
+    {
+        while (! atEnd() && isSpace(*p))
+            ++p;
+    }
+
+    // Moves past the next occurrence of the terminator; false when there is none.
+    bool skipPast(const char* terminator)
+    {
+        const auto n = std::strlen(terminator);
+        for (; (size_t) (end - p) >= n; ++p)
+            if (std::memcmp(p, terminator, n) == 0)
+            {
+                p += n;
+                return true;
+            }
+        return false;
+    }
+
+    bool name(Name& result)
+    {
+        if (atEnd() || ! isNameStart(*p))
+            return false;
+        result.start = p;
+        while (! atEnd() && isNameChar(*p))
+            ++p;
+        result.length = (size_t) (p - result.start);
+        return true;
+    }
+
+    // One reference after '&': a predefined entity or a character from U+0001 to U+10FFFF
+    // (not a surrogate), closed by ';'.
+    bool reference()
+    {
+        ++p;
+        if (! atEnd() && *p == '#')
+        {
+            ++p;
+            const bool hex = ! atEnd() && *p == 'x';
+            if (hex)
+                ++p;
+            unsigned long value = 0;
+            int digits = 0;
+            for (; ! atEnd() && *p != ';'; ++p, ++digits)
+            {
+                const Byte c = *p;
+                int digit = -1;
+                if (c >= '0' && c <= '9')
+                    digit = c - '0';
+                else if (hex && c >= 'a' && c <= 'f')
+                    digit = c - 'a' + 10;
+                else if (hex && c >= 'A' && c <= 'F')
+                    digit = c - 'A' + 10;
+                if (digit < 0 || digits >= 8)
+                    return false;
+                value = value * (hex ? 16u : 10u) + (unsigned long) digit;
+            }
+            if (atEnd() || digits == 0 || value == 0 || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+                return false;
+            ++p;
+            return true;
+        }
+        for (const char* entity : { "lt;", "gt;", "amp;", "quot;", "apos;" })
+            if (startsWith(entity))
+            {
+                p += std::strlen(entity);
+                return true;
+            }
+        return false;
+    }
+
+    // Comments and processing instructions before the root.
+    bool prolog()
+    {
+        for (;;)
+        {
+            skipSpace();
+            if (startsWith("<?"))
+            {
+                p += 2;
+                if (! skipPast("?>"))
+                    return false;
+            }
+            else if (startsWith("<!--"))
+            {
+                p += 4;
+                if (! skipPast("-->"))
+                    return false;
+            }
+            else
+            {
+                return ! atEnd() && *p == '<';
+            }
+        }
+    }
+
+    // A start tag at '<': name, quoted attributes, '>' or '/>'.
+    bool element()
+    {
+        ++p;
+        Name tag;
+        if (! name(tag))
+            return false;
+        for (;;)
+        {
+            const bool spaced = ! atEnd() && isSpace(*p);
+            skipSpace();
+            if (atEnd())
+                return false;
+            if (*p == '>')
+            {
+                ++p;
+                if (depth >= maxXmlDepth)
+                    return false;
+                open[depth++] = tag;
+                return true;
+            }
+            if (*p == '/')
+            {
+                ++p;
+                if (atEnd() || *p != '>')
+                    return false;
+                ++p;
+                return true;
+            }
+            Name attribute;
+            if (! spaced || ! name(attribute))
+                return false;
+            skipSpace();
+            if (atEnd() || *p != '=')
+                return false;
+            ++p;
+            skipSpace();
+            if (atEnd() || (*p != '"' && *p != '\''))
+                return false;
+            const Byte quote = *p++;
+            for (;;)
+            {
+                if (atEnd() || *p == '<')
+                    return false;
+                if (*p == quote)
+                {
+                    ++p;
+                    break;
+                }
+                if (*p == '&')
+                {
+                    if (! reference())
+                        return false;
+                }
+                else
+                {
+                    ++p;
+                }
+            }
+        }
+    }
+
+    // One piece of an open element's content: text, a reference, a comment, CDATA, a child or the end tag.
+    bool content()
+    {
+        if (atEnd())
+            return false;
+        if (*p == '&')
+            return reference();
+        if (*p != '<')
+        {
+            ++p;
+            return true;
+        }
+        if (startsWith("</"))
+        {
+            p += 2;
+            Name tag;
+            if (! name(tag))
+                return false;
+            const auto& expected = open[depth - 1];
+            if (tag.length != expected.length || std::memcmp(tag.start, expected.start, tag.length) != 0)
+                return false;
+            skipSpace();
+            if (atEnd() || *p != '>')
+                return false;
+            ++p;
+            --depth;
+            return true;
+        }
+        if (startsWith("<!--"))
+        {
+            p += 4;
+            return skipPast("-->");
+        }
+        if (startsWith("<![CDATA["))
+        {
+            p += 9;
+            return skipPast("]]>");
+        }
+        if (startsWith("<!") || startsWith("<?"))
+            return false;
+        return element();
+    }
+
+    bool epilogue()
+    {
+        for (;;)
+        {
+            skipSpace();
+            if (atEnd())
+                return true;
+            if (! startsWith("<!--"))
+                return false;
+            p += 4;
+            if (! skipPast("-->"))
+                return false;
+        }
+    }
+};
+} // namespace
+
+bool isValidUtf8(const char* bytes, size_t size)
+{
+    const auto* p = reinterpret_cast<const Byte*>(bytes);
+    const auto* end = p + size;
+    while (p < end)
+    {
+        if (*p < 0x80)
+        {
+            ++p;
+            continue;
+        }
+        const auto n = sequenceLength(p, end);
+        if (n == 0)
+            return false;
+        p += n;
+    }
+    return true;
+}
+
+juce::String stringFromUtf8Lossy(const char* bytes, size_t size)
+{
+    const auto* p = reinterpret_cast<const Byte*>(bytes);
+    const auto* end = p + size;
+    juce::MemoryOutputStream out(size + 1);
+    while (p < end)
+    {
+        const auto n = *p == 0 ? 0 : sequenceLength(p, end);
+        if (n == 0)
+        {
+            out.write("\xef\xbf\xbd", 3);
+            ++p;
+            continue;
+        }
+        out.write(p, n);
+        p += n;
+    }
+    return out.toUTF8();
+}
+
+bool isAcceptableXml(const char* bytes, size_t size)
+{
+    if (bytes == nullptr || size == 0 || size > maxXmlTextBytes)
+        return false;
+    if (std::memchr(bytes, 0, size) != nullptr || ! isValidUtf8(bytes, size))
+        return false;
+    const auto* begin = reinterpret_cast<const Byte*>(bytes);
+    return XmlScanner(begin, begin + size).scan();
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlSafely(const char* bytes, size_t size)
+{
+    if (! isAcceptableXml(bytes, size))
+        return nullptr;
+    return juce::parseXML(juce::String::fromUTF8(bytes, (int) size));
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlSafely(const juce::String& text)
+{
+    const char* raw = text.toRawUTF8();
+    return parseXmlSafely(raw, std::strlen(raw));
+}
+
+bool isRegularFile(const juce::File& file)
+{
+    struct stat info {};
+    return file.getFullPathName().isNotEmpty() && ::stat(file.getFullPathName().toRawUTF8(), &info) == 0
+           && S_ISREG(info.st_mode);
+}
+
+bool readRegularFile(const juce::File& file, juce::MemoryBlock& bytes, size_t maxBytes)
+{
+    bytes.reset();
+    // Checked before opening, so that no device is opened, and again on the descriptor, in case
+    // the path changed in between; O_NONBLOCK keeps a pipe that slipped through from blocking.
+    if (! isRegularFile(file))
+        return false;
+    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0
+              && (unsigned long long) info.st_size <= (unsigned long long) maxBytes;
+    if (ok)
+    {
+        // Read to the end even if the file grew since fstat, but never past maxBytes.
+        juce::MemoryOutputStream out(bytes, false);
+        char chunk[65536];
+        for (;;)
+        {
+            const auto got = ::read(fd, chunk, sizeof(chunk));
+            if (got < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                ok = false;
+                break;
+            }
+            if (got == 0)
+                break;
+            if (out.getDataSize() + (size_t) got > maxBytes)
+            {
+                ok = false;
+                break;
+            }
+            out.write(chunk, (size_t) got);
+        }
+    }
+    ::close(fd);
+    if (! ok)
+    {
+        bytes.reset();
+        return false;
+    }
+    if (bytes.getSize() >= 3 && std::memcmp(bytes.getData(), "\xef\xbb\xbf", 3) == 0)
+        bytes.removeSection(0, 3);
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlFileSafely(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! readRegularFile(file, bytes))
+        return nullptr;
+    return parseXmlSafely(static_cast<const char*>(bytes.getData()), bytes.getSize());
+}
+} // namespace dorven
