@@ -2,6 +2,7 @@
 
 #include "engine/AnalysisGrid.h"
 #include "engine/EnglishText.h"
+#include "engine/SignalGuards.h"
 
 #include <cmath>
 #include <memory>
@@ -94,8 +95,8 @@ bool readReferenceCurve(const juce::File& file, juce::AudioFormatManager& format
     const auto couldNotRead = [&fail] { return fail(ReferenceError::Code::unreadable); };
 
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
-    if (reader == nullptr || ! (reader->sampleRate > 0.0) || ! std::isfinite(reader->sampleRate)
-        || reader->lengthInSamples <= 0 || isTruncatedPcm(*reader))
+    if (reader == nullptr || ! isSupportedSampleRate(reader->sampleRate) || reader->lengthInSamples <= 0
+        || isTruncatedPcm(*reader))
         return couldNotRead();
 
     const double fileRate = reader->sampleRate;
@@ -115,6 +116,9 @@ bool readReferenceCurve(const juce::File& file, juce::AudioFormatManager& format
         const int n = (int) juce::jmin((juce::int64) chunk, limit - position);
         if (! reader->read(buffer.getArrayOfWritePointers(), c, position, n))
             return couldNotRead();
+        // Samples that are not finite count as silence, so the curve stays finite.
+        for (int ch = 0; ch < c; ++ch)
+            zeroNonFinite(buffer.getWritePointer(ch), n);
         const float* left = buffer.getReadPointer(0);
         if (c == 1)
             std::copy(left, left + n, mono.begin());

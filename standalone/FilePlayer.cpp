@@ -1,5 +1,6 @@
 #include "standalone/FilePlayer.h"
 
+#include "engine/SignalGuards.h"
 #include "state/Translations.h"
 
 namespace dorven
@@ -28,8 +29,12 @@ bool FilePlayer::load(const juce::File& file, juce::String* error)
         return false;
     }
 
+    // An empty file (no data chunk, data size 0, a stream cut before its first page) or a rate
+    // outside the stages' range is refused here: JUCE's reader source loops over the length and
+    // resamples by the rate on its own thread.
     std::unique_ptr<juce::AudioFormatReader> reader(formatManager.createReaderFor(file));
-    if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels < 1)
+    if (reader == nullptr || ! isSupportedSampleRate(reader->sampleRate) || reader->numChannels < 1
+        || reader->lengthInSamples <= 0)
     {
         if (error != nullptr)
             *error = i18n::trFormat("\"{file}\" is not a supported audio file.\nSupported: {formats}",
@@ -139,6 +144,9 @@ void FilePlayer::renderBlock(juce::AudioBuffer<float>& buffer, int numChannels, 
     float* channelPointers[2] = { buffer.getWritePointer(0), numChannels > 1 ? buffer.getWritePointer(1) : nullptr };
     juce::AudioBuffer<float> view(channelPointers, juce::jmin(numChannels, 2), numSamples);
     transport.getNextAudioBlock(juce::AudioSourceChannelInfo(&view, 0, numSamples));
+    // A file's samples that are not finite play as silence.
+    for (int ch = 0; ch < view.getNumChannels(); ++ch)
+        zeroNonFinite(channelPointers[ch], numSamples);
 
     if (numChannels > 1 && fileChannels.load(std::memory_order_relaxed) == 1)
         juce::FloatVectorOperations::copy(channelPointers[1], channelPointers[0], numSamples);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace dorven
+{
+// The sample rates every stage is designed for; the processor prepares its stages at a rate
+// limited to this range (usableSampleRate), and the file players refuse files outside it.
+inline constexpr double minSampleRate = 8000.0;
+inline constexpr double maxSampleRate = 768000.0;
+
+// The rate the stages are prepared at: 48 kHz for a rate that is not finite or not above 0,
+// else the rate limited to minSampleRate to maxSampleRate.
+inline double usableSampleRate(double rate) noexcept
+{
+    if (! std::isfinite(rate) || ! (rate > 0.0))
+        return 48000.0;
+    return rate < minSampleRate ? minSampleRate : (rate > maxSampleRate ? maxSampleRate : rate);
+}
+
+// True for a file or device rate inside the supported range.
+inline bool isSupportedSampleRate(double rate) noexcept
+{
+    return std::isfinite(rate) && rate >= minSampleRate && rate <= maxSampleRate;
+}
+
+// Replaces every NaN and infinity by 0 and leaves finite values as they are. A test on the
+// exponent bits: it holds whatever the floating-point options and vectorises. Real-time safe.
+inline void zeroNonFinite(float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, samples + i, sizeof(bits));
+        bits = (bits & 0x7f800000u) == 0x7f800000u ? 0u : bits;
+        std::memcpy(samples + i, &bits, sizeof(bits));
+    }
+}
+} // namespace dorven

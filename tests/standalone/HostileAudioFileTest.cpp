@@ -1,0 +1,172 @@
+// Audio files that are empty, cut, at impossible rates or full of NaN: the file player refuses the
+// first kinds with its message (JUCE's reader source would divide by a length of 0 on its thread),
+// and plays non-finite samples as silence; the EQ-match reader keeps its curve finite.
+#include <gtest/gtest.h>
+
+#include "engine/EqMatchLearner.h"
+#include "standalone/FilePlayer.h"
+#include "support/TestSupport.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace
+{
+juce::File homeFile(const juce::String& name)
+{
+    auto file = dorven::test::temporaryHome().getChildFile("hostile-audio").getChildFile(name);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    return file;
+}
+
+// A WAV file from its parts: format tag 1 (integer) or 3 (float), and a data chunk when asked.
+juce::File rawWav(const juce::String& name, int format, int channels, juce::uint32 rate, int bits,
+                  const juce::MemoryBlock& data, bool withDataChunk = true)
+{
+    juce::MemoryOutputStream out;
+    const int blockAlign = channels * bits / 8;
+    out.write("RIFF", 4);
+    out.writeInt(4 + 24 + (withDataChunk ? 8 + (int) data.getSize() : 0));
+    out.write("WAVE", 4);
+    out.write("fmt ", 4);
+    out.writeInt(16);
+    out.writeShort((short) format);
+    out.writeShort((short) channels);
+    out.writeInt((int) rate);
+    out.writeInt((int) (rate * (juce::uint32) blockAlign));
+    out.writeShort((short) blockAlign);
+    out.writeShort((short) bits);
+    if (withDataChunk)
+    {
+        out.write("data", 4);
+        out.writeInt((int) data.getSize());
+        out << data;
+    }
+    auto file = homeFile(name);
+    file.replaceWithData(out.getData(), out.getDataSize());
+    return file;
+}
+
+// A file written by JUCE's writer for the extension, with the given frames of a 0.25 sine.
+juce::File written(const juce::String& name, int frames)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    auto file = homeFile(name);
+    auto* format = formats.findFormatForFileExtension(file.getFileExtension());
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        format->createWriterFor(new juce::FileOutputStream(file), 44100.0, 2, 16, {}, 0));
+    if (frames > 0)
+    {
+        juce::AudioBuffer<float> buffer(2, frames);
+        for (int i = 0; i < frames; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample(ch, i, 0.25f * (float) std::sin(i * 0.05));
+        writer->writeFromAudioSampleBuffer(buffer, 0, frames);
+    }
+    writer.reset();
+    return file;
+}
+
+juce::File cutTo(const juce::File& file, double fraction)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    bytes.setSize((size_t) ((double) bytes.getSize() * fraction));
+    file.replaceWithData(bytes.getData(), bytes.getSize());
+    return file;
+}
+
+juce::MemoryBlock floats(int frames, const std::function<float(int)>& sample)
+{
+    juce::MemoryBlock block((size_t) frames * sizeof(float));
+    for (int i = 0; i < frames; ++i)
+        static_cast<float*>(block.getData())[i] = sample(i);
+    return block;
+}
+
+// Plays the player for a while: pulls blocks on this thread while the reader thread fills.
+bool rendersOnlyFinite(dorven::FilePlayer& player, float& magnitude)
+{
+    player.prepareToPlay(48000.0, 512);
+    player.play();
+    juce::AudioBuffer<float> buffer(2, 512);
+    bool finite = true;
+    magnitude = 0.0f;
+    for (int block = 0; block < 200; ++block)
+    {
+        player.renderBlock(buffer, 2, 512);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                finite = finite && std::isfinite(buffer.getSample(ch, i));
+        magnitude = juce::jmax(magnitude, buffer.getMagnitude(0, 512));
+        juce::Thread::sleep(1);
+    }
+    player.stop();
+    player.releaseResources();
+    return finite;
+}
+} // namespace
+
+TEST(HostileAudioFile, EmptyCutAndOutOfRangeFilesAreRefusedWithTheUnsupportedMessage)
+{
+    const auto nearlyWhole = cutTo(written("cut.ogg", 44100), 0.9);
+    const juce::File files[] {
+        written("empty.wav", 0),
+        written("empty.flac", 0),
+        written("empty.ogg", 0),
+        written("empty.aiff", 0),
+        rawWav("no-data-chunk.wav", 1, 2, 48000, 16, {}, false),
+        rawWav("data-size-0.wav", 1, 2, 48000, 16, {}),
+        nearlyWhole,
+        rawWav("100MHz.wav", 1, 1, 100000000, 16, juce::MemoryBlock(2000, true)),
+        rawWav("1Hz.wav", 1, 1, 1, 16, juce::MemoryBlock(2000, true)),
+    };
+    dorven::FilePlayer player;
+    const auto good = written("good.wav", 4410);
+    ASSERT_TRUE(player.load(good, nullptr));
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    for (const auto& file : files)
+    {
+        juce::String error;
+        EXPECT_FALSE(player.load(file, &error)) << file.getFileName();
+        EXPECT_TRUE(error.startsWith("\"" + file.getFileName() + "\" is not a supported audio file.")) << error;
+
+        std::vector<float> curve;
+        double seconds = 0.0;
+        dorven::ReferenceError referenceError;
+        EXPECT_FALSE(dorven::readReferenceCurve(file, formats, curve, seconds, referenceError, 600.0)) << file.getFileName();
+    }
+    EXPECT_EQ(player.getFilePath(), good.getFullPathName());
+    float magnitude = 0.0f;
+    EXPECT_TRUE(rendersOnlyFinite(player, magnitude));
+}
+
+TEST(HostileAudioFile, SamplesThatAreNotFiniteCountAsSilence)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float specials[] { std::numeric_limits<float>::quiet_NaN(), inf, -inf };
+    const auto file = rawWav("nan.wav", 3, 1, 48000, 32, floats(48000 * 2, [&](int i)
+    {
+        return i % 3 == 0 ? specials[(i / 3) % 3] : 0.25f * (float) std::sin(i * 0.05);
+    }));
+
+    dorven::FilePlayer player;
+    ASSERT_TRUE(player.load(file, nullptr));
+    float magnitude = 0.0f;
+    EXPECT_TRUE(rendersOnlyFinite(player, magnitude));
+    EXPECT_GT(magnitude, 0.05f); // the finite samples still play
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::vector<float> curve;
+    double seconds = 0.0;
+    dorven::ReferenceError error;
+    ASSERT_TRUE(dorven::readReferenceCurve(file, formats, curve, seconds, error, 600.0)) << error.english();
+    ASSERT_FALSE(curve.empty());
+    for (float value : curve)
+        ASSERT_TRUE(std::isfinite(value));
+}
