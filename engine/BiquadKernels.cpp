@@ -1,5 +1,7 @@
 #include "engine/BiquadKernels.h"
 
+#include "engine/TargetAttributes.h"
+
 #include <algorithm>
 #include <type_traits>
 
@@ -35,8 +37,6 @@ void runPlain(const StereoSection* sections, int count, double* x, int numFrames
 } // namespace
 
 #if DORVEN_WAVEFRONT
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
 namespace
 {
 // Y vectors of four doubles, each holding two neighbouring sections x (left, right); section j
@@ -44,6 +44,7 @@ namespace
 // section per step through a lane permute, so no value waits for the whole cascade. Everything
 // lives in locals so that the stores into x cannot force the recursions through memory.
 template <int Y>
+DORVEN_TARGET("avx2,fma")
 void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
 {
     constexpr int lastLag = 2 * Y - 1;
@@ -66,7 +67,7 @@ void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
     // Lanes run unmasked. A lane that has not started yet (t below its lag) or has finished
     // (t at or beyond numFrames + lag) computes on inputs that only other such lanes see; its
     // state is put back from memory when it starts and written to memory when it finishes.
-    auto fixLanes = [&](int t)
+    auto fixLanes = [&](int t) DORVEN_TARGET("avx2,fma")
     {
         for (int i = 0; i < Y; ++i)
         {
@@ -93,7 +94,7 @@ void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
         }
     };
 
-    auto step = [&](int t)
+    auto step = [&](int t) DORVEN_TARGET("avx2,fma")
     {
         const __m128d input = t < numFrames ? _mm_loadu_pd(x + 2 * t) : _mm_setzero_pd();
         // Last vector first: each input is taken from the previous outputs just before the
@@ -133,6 +134,7 @@ void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
     _mm_storeu_pd(group[2 * Y - 1].state + 2, _mm256_extractf128_pd(s2[Y - 1], 1));
 }
 
+DORVEN_TARGET("avx2,fma")
 void runWavefront(const StereoSection* sections, int count, double* x, int numFrames) noexcept
 {
     static const Biquad identity {};
@@ -153,19 +155,18 @@ void runWavefront(const StereoSection* sections, int count, double* x, int numFr
     }
 }
 } // namespace
-#pragma GCC pop_options
 
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512dq,avx512vl,avx2,fma")
 // GCC 12's valignq intrinsic starts from an undefined vector and warns about it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 namespace
 {
 // The same wavefront with vectors of eight doubles: each holds four neighbouring sections x
 // (left, right), so one group covers up to 24 sections (Y = 6) and a whole chain of 24 bells runs
 // in one pass. The arithmetic per lane is the AVX2 kernel's, so both give the same samples.
 template <int Y>
+DORVEN_TARGET("avx512f,avx512dq,avx512vl,avx2,fma")
 void runGroup512(const StereoSection* group, double* x, int numFrames) noexcept
 {
     constexpr int sections = 4 * Y;
@@ -201,7 +202,7 @@ void runGroup512(const StereoSection* group, double* x, int numFrames) noexcept
     // Section j works on sample t - j at step t, so it is active for t in [j, numFrames + j). Lanes
     // outside that span keep their state (masked steps, only at the start and the end of a run); in
     // between every lane is active and the steps run unmasked.
-    auto activePairs = [numFrames](int t, int i)
+    auto activePairs = [numFrames](int t, int i) DORVEN_TARGET("avx512f,avx512dq,avx512vl,avx2,fma")
     {
         const int last = t - 4 * i;                  // highest pair that has started
         const int first = t - numFrames + 1 - 4 * i;  // lowest pair not yet finished
@@ -210,7 +211,7 @@ void runGroup512(const StereoSection* group, double* x, int numFrames) noexcept
         return (__mmask8) (upTo & from);
     };
 
-    auto step = [&](int t, bool masked)
+    auto step = [&](int t, bool masked) DORVEN_TARGET("avx512f,avx512dq,avx512vl,avx2,fma")
     {
         const __m128d input = t < numFrames ? _mm_loadu_pd(x + 2 * t) : _mm_setzero_pd();
         const __m512d first = _mm512_insertf64x2(_mm512_setzero_pd(), input, 3);
@@ -268,6 +269,7 @@ void runGroup512(const StereoSection* group, double* x, int numFrames) noexcept
     }
 }
 
+DORVEN_TARGET("avx512f,avx512dq,avx512vl,avx2,fma")
 void runWavefront512(const StereoSection* sections, int count, double* x, int numFrames) noexcept
 {
     static const Biquad identity {};
@@ -293,7 +295,6 @@ void runWavefront512(const StereoSection* sections, int count, double* x, int nu
 }
 } // namespace
 #pragma GCC diagnostic pop
-#pragma GCC pop_options
 #endif
 
 bool stereoSections512() noexcept

@@ -1,5 +1,7 @@
 #include "engine/ConvolutionKernels.h"
 
+#include "engine/TargetAttributes.h"
+
 #include <cstddef>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -59,12 +61,11 @@ void plainAll(const MultiplyAccumulate& job, const float* const* x, float* yRe, 
 } // namespace
 
 #if DORVEN_CONVOLUTION_SIMD
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx2,fma")
 namespace
 {
 // Blocks of 16 x V bins in registers over all partitions.
 template <int V>
+DORVEN_TARGET("avx512f,avx2,fma")
 void blocks512(const MultiplyAccumulate& job, const float* const* x, float* yRe, float* yIm, int from, bool add) noexcept
 {
     const int bins = job.bins;
@@ -96,6 +97,7 @@ void blocks512(const MultiplyAccumulate& job, const float* const* x, float* yRe,
     }
 }
 
+DORVEN_TARGET("avx512f,avx2,fma")
 void accumulate512(const MultiplyAccumulate& job, const float* const* x, float* yRe, float* yIm, bool add) noexcept
 {
     int b = 0;
@@ -107,6 +109,7 @@ void accumulate512(const MultiplyAccumulate& job, const float* const* x, float* 
 }
 
 template <int V>
+DORVEN_TARGET("avx512f,avx2,fma")
 void blocksTwo512(const MultiplyAccumulate& job, const float* const* x1, float* y0Re, float* y0Im, float* y1Re,
                   float* y1Im, int from) noexcept
 {
@@ -140,6 +143,7 @@ void blocksTwo512(const MultiplyAccumulate& job, const float* const* x1, float* 
     }
 }
 
+DORVEN_TARGET("avx512f,avx2,fma")
 void accumulateTwo512(const MultiplyAccumulate& job, const float* const* x1, float* y0Re, float* y0Im, float* y1Re,
                       float* y1Im) noexcept
 {
@@ -152,7 +156,6 @@ void accumulateTwo512(const MultiplyAccumulate& job, const float* const* x1, flo
     plainRange(job, x1, y1Re, y1Im, b, job.bins, false);
 }
 } // namespace
-#pragma GCC pop_options
 
 namespace
 {

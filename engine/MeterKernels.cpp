@@ -1,5 +1,7 @@
 #include "engine/MeterKernels.h"
 
+#include "engine/TargetAttributes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -70,10 +72,9 @@ double weightedPlain(const Rearranged& p, const Rearranged& h, const float* cons
 } // namespace
 
 #if DORVEN_METER_SIMD
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
 namespace
 {
+DORVEN_TARGET("avx2,fma")
 void peakAndSumAvx2(const float* x, int n, float& peak, double& sum) noexcept
 {
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
@@ -111,6 +112,7 @@ void peakAndSumAvx2(const float* x, int n, float& peak, double& sum) noexcept
 }
 
 // Both channels in the two lanes of one vector; each section its own chain of vectors.
+DORVEN_TARGET("avx2,fma")
 double weightedFma(const Rearranged& p, const Rearranged& h, const float* const* in, double* const* st, int n) noexcept
 {
     const __m128d pb0 = _mm_set1_pd(p.b0), pna1 = _mm_set1_pd(p.na1), pna2 = _mm_set1_pd(p.na2);
@@ -123,7 +125,7 @@ double weightedFma(const Rearranged& p, const Rearranged& h, const float* const*
     const float* l = in[0];
     const float* r = in[1];
 
-    auto sample = [&](__m128d x, __m128d& acc)
+    auto sample = [&](__m128d x, __m128d& acc) DORVEN_TARGET("avx2,fma")
     {
         const __m128d y1 = _mm_fmadd_pd(pb0, x, p1);
         const __m128d np1 = _mm_fmadd_pd(pna1, p1, _mm_fmadd_pd(pc1, x, p2));
@@ -172,7 +174,6 @@ double weightedFma(const Rearranged& p, const Rearranged& h, const float* const*
     return v[0] + v[1];
 }
 } // namespace
-#pragma GCC pop_options
 
 namespace
 {
