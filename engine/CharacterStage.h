@@ -20,6 +20,13 @@ public:
     // The shaping curve without mix or DC blocker: y = (tanh((x + b) g) - tanh(b g)) / slope.
     static double shape(int character, double x);
 
+    // Audio thread: clears the DC blocker (after an overflow).
+    void clear()
+    {
+        shapedPrevious[0] = shapedPrevious[1] = 0.0;
+        blockedPrevious[0] = blockedPrevious[1] = 0.0;
+    }
+
     // Character in effect (0..2); audio thread.
     int characterInEffect() const { return inEffect; }
     // Mix of the character in effect, 0..1; audio thread.

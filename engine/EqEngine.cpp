@@ -1,6 +1,7 @@
 #include "engine/EqEngine.h"
 
 #include "engine/BiquadKernels.h"
+#include "engine/SignalGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -326,6 +327,32 @@ void EqEngine::processChunk(float* const* main, int n, int count, const float* c
             if (transitionState == 3 && fadeGain >= 1.0)
                 transitionState = 0;
         }
+    }
+
+    // The input is finite (the processor sees to it), so a value that is not finite here comes
+    // from a stage that overflowed on huge finite input: silence the chunk and clear every
+    // stage, so that the next chunk starts clean.
+    bool finite = true;
+    for (int c = 0; c < n; ++c)
+        finite = allFinite(main[c], count) && finite;
+    if (! finite)
+    {
+        for (int c = 0; c < n; ++c)
+            std::fill(main[c], main[c] + count, 0.0f);
+        clearAfterOverflow();
+    }
+}
+
+void EqEngine::clearAfterOverflow()
+{
+    reset();
+    phaseStage.clear();
+    clearSpectralStage();
+    characterStage.clear();
+    for (int c = 0; c < 2; ++c)
+    {
+        std::fill(mainRing[c].begin(), mainRing[c].end(), 0.0f);
+        std::fill(sidechainRing[c].begin(), sidechainRing[c].end(), 0.0f);
     }
 }
 

@@ -89,6 +89,8 @@ private:
     static bool isSpectralBand(const BandSettings& band);
     bool anySpectralBand() const;
     void processChunk(float* const* main, int n, int count, const float* const* sidechain, int m);
+    // Audio thread: clears every stage's state and the alignment rings after an overflow.
+    void clearAfterOverflow();
     void updateConfiguration();
     // bandsDone: input gain and the bands were already applied to the work buffers for the whole
     // chunk (a settled chain of plain stereo bands, see processChunk).

@@ -88,6 +88,13 @@ void LoudnessMeter::process(const float* const* channels, int numChannels, int n
             }
         }
 
+        // The K-weighting overflowed on huge finite input: it starts again from rest, and this
+        // block counts as silent rather than poisoning the ring and the histogram.
+        if (! std::isfinite(blockSum))
+        {
+            states = {};
+            blockSum = 0.0;
+        }
         samplesInBlock += n;
         p += n;
         if (samplesInBlock >= blockSize)
@@ -113,7 +120,8 @@ void LoudnessMeter::finishBlock()
     const double level = -0.691 + 10.0 * std::log10(juce::jmax(m, 1e-20));
     if (level > -70.0)
     {
-        const int bin = juce::jmin((int) ((level + 70.0) * 10.0), histogramBins - 1);
+        // Limited as a double first: a level beyond the table never turns into an index outside it.
+        const int bin = (int) juce::jmin((level + 70.0) * 10.0, (double) (histogramBins - 1));
         histogramEnergy[(size_t) bin] += m;
         histogramCount[(size_t) bin] += 1;
     }
@@ -129,7 +137,7 @@ void LoudnessMeter::finishBlock()
         return;
 
     const double gate = -0.691 + 10.0 * std::log10(totalEnergy / (double) totalCount) - 10.0;
-    const int gateBin = juce::jlimit(0, histogramBins, (int) std::ceil((gate + 70.0) * 10.0));
+    const int gateBin = (int) juce::jlimit(0.0, (double) histogramBins, std::ceil((gate + 70.0) * 10.0));
     if (gateBin == histogramBins)
         return;
 

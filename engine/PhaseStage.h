@@ -74,6 +74,8 @@ public:
 
     // Audio thread: mode 0, or a current kernel of the current configuration exists.
     bool isReady() const;
+    // Audio thread: clears the convolution's input, output and delay line (after an overflow).
+    void clear() { clearState(); }
 
     int getMode() const { return mode; }
     int getResolution() const { return resolution; }

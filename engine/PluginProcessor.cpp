@@ -1,5 +1,6 @@
 #include "engine/PluginProcessor.h"
 
+#include "engine/SignalGuards.h"
 #include "engine/UiProperties.h"
 
 #include <cmath>
@@ -107,8 +108,9 @@ juce::StringArray DorvenAudioProcessor::structuralParameterIds()
 
 void DorvenAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    // A rate at or below zero never reaches a designer or a divisor.
-    const double usableRate = sampleRate > 0.0 && std::isfinite(sampleRate) ? sampleRate : 48000.0;
+    // The one place where the device's rate is checked: no stage ever sees a rate that is not
+    // finite, not above 0, or outside the range its designs and tables are made for.
+    const double usableRate = dorven::usableSampleRate(sampleRate);
     preparedSampleRate.store(usableRate, std::memory_order_relaxed);
     maxBlockSize = juce::jmax(1, maximumExpectedSamplesPerBlock);
     updateEngineParameters();

@@ -1,5 +1,7 @@
 #include "engine/PowerSpectrumAccumulator.h"
 
+#include "engine/SignalGuards.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,9 +43,13 @@ void PowerSpectrumAccumulator::addFrame()
         fftData[(size_t) i] = block[(size_t) i] * window[(size_t) i];
     std::fill(fftData.begin() + fftSize, fftData.end(), 0.0f);
     fft.performFrequencyOnlyForwardTransform(fftData.data(), true);
-    for (size_t j = 0; j < powerSums.size(); ++j)
-        powerSums[j] += (double) fftData[j] * (double) fftData[j];
-    ++frameCount;
+    // A frame that overflowed (huge finite samples) is left out, so the sums stay finite.
+    if (allFinite(fftData.data(), (int) powerSums.size()))
+    {
+        for (size_t j = 0; j < powerSums.size(); ++j)
+            powerSums[j] += (double) fftData[j] * (double) fftData[j];
+        ++frameCount;
+    }
 
     // Half overlap: the newer half becomes the start of the next frame.
     std::copy(block.begin() + fftSize / 2, block.end(), block.begin());

@@ -1,5 +1,7 @@
 #include "engine/PluginProcessor.h"
 
+#include "engine/SignalGuards.h"
+
 void DorvenAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -29,6 +31,13 @@ void DorvenAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
         }
     }
     sidechainActive.store(sidechainChannels > 0, std::memory_order_relaxed);
+
+    // A NaN or infinite sample from the host is silence before any meter, tap, filter, detector
+    // or transform sees it (one would stay in their states for good).
+    for (int c = 0; c < numChannels; ++c)
+        dorven::zeroNonFinite(buffer.getWritePointer(c), numSamples);
+    for (int c = 0; c < sidechainChannels; ++c)
+        dorven::zeroNonFinite(const_cast<float*>(sidechain[c]), numSamples);
 
     updateEngineParameters();
 

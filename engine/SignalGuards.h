@@ -34,8 +34,24 @@ inline void zeroNonFinite(float* samples, int numSamples) noexcept
     {
         std::uint32_t bits;
         std::memcpy(&bits, samples + i, sizeof(bits));
-        bits = (bits & 0x7f800000u) == 0x7f800000u ? 0u : bits;
+        // All-ones exponent: adding one to it carries into the sign bit, which the shift spreads.
+        const auto notFinite = (std::int32_t) ((bits & 0x7f800000u) + 0x00800000u) >> 31;
+        bits &= ~(std::uint32_t) notFinite;
         std::memcpy(samples + i, &bits, sizeof(bits));
     }
+}
+
+// True when no value is NaN or infinite: the same exponent test, or-ed over the values without
+// a branch (vectorises). Real-time safe.
+inline bool allFinite(const float* values, int count) noexcept
+{
+    std::uint32_t bad = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, values + i, sizeof(bits));
+        bad |= (bits & 0x7f800000u) + 0x00800000u;
+    }
+    return (bad & 0x80000000u) == 0;
 }
 } // namespace dorven

@@ -1,5 +1,7 @@
 #include "engine/SpectrumAnalyser.h"
 
+#include "engine/SignalGuards.h"
+
 #include <cmath>
 
 namespace dorven
@@ -76,6 +78,9 @@ void SpectrumAnalyser::computeFrame()
             fftData[(size_t) i] = ring[(size_t) ((writePos + i) % fftSize)] * window[(size_t) i];
         std::fill(fftData.begin() + fftSize, fftData.end(), 0.0f);
         fft->performFrequencyOnlyForwardTransform(fftData.data(), true);
+        // A frame that overflowed (huge finite samples) is left out: its peaks would never fall.
+        if (! allFinite(fftData.data(), fftSize / 2 + 1))
+            return;
     }
 
     const float fall = (float) hop * fallRate / (float) sampleRate;
