@@ -1,6 +1,7 @@
 #include "engine/EqMatchLearner.h"
 
 #include "engine/AnalysisGrid.h"
+#include "engine/AudioFileChecks.h"
 #include "engine/EnglishText.h"
 #include "engine/SignalGuards.h"
 
@@ -51,23 +52,6 @@ std::vector<float> SpectrumLearner::result() const
     return curve;
 }
 
-namespace
-{
-// A PCM file whose header promises more sample data than the file holds would read as silence
-// past the cut; it counts as unreadable.
-bool isTruncatedPcm(const juce::AudioFormatReader& reader)
-{
-    const auto format = reader.getFormatName();
-    if ((format != "WAV file" && format != "AIFF file") || reader.input == nullptr)
-        return false;
-    const auto totalBytes = reader.input->getTotalLength();
-    if (totalBytes < 0)
-        return false;
-    const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) ((reader.bitsPerSample + 7) / 8);
-    return reader.lengthInSamples * bytesPerFrame > totalBytes;
-}
-} // namespace
-
 const char* ReferenceError::text() const noexcept
 {
     switch (code)
@@ -95,8 +79,9 @@ bool readReferenceCurve(const juce::File& file, juce::AudioFormatManager& format
     const auto couldNotRead = [&fail] { return fail(ReferenceError::Code::unreadable); };
 
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
-    if (reader == nullptr || ! isSupportedSampleRate(reader->sampleRate) || reader->lengthInSamples <= 0
-        || isTruncatedPcm(*reader))
+    // A PCM file whose header promises more sample data than the file holds would read as
+    // silence past the cut; it counts as unreadable.
+    if (reader == nullptr || ! isReadableAudio(*reader) || isTruncatedPcm(*reader))
         return couldNotRead();
 
     const double fileRate = reader->sampleRate;

@@ -1,5 +1,6 @@
 #include "standalone/FilePlayer.h"
 
+#include "engine/AudioFileChecks.h"
 #include "engine/SignalGuards.h"
 #include "state/Translations.h"
 
@@ -29,12 +30,11 @@ bool FilePlayer::load(const juce::File& file, juce::String* error)
         return false;
     }
 
-    // An empty file (no data chunk, data size 0, a stream cut before its first page) or a rate
-    // outside the stages' range is refused here: JUCE's reader source loops over the length and
-    // resamples by the rate on its own thread.
+    // An empty file (no data chunk, data size 0, a stream cut before its first page), a rate
+    // outside the stages' range or a frame layout JUCE's readers cannot step through is refused
+    // here, before the reader source reads it on its own thread.
     std::unique_ptr<juce::AudioFormatReader> reader(formatManager.createReaderFor(file));
-    if (reader == nullptr || ! isSupportedSampleRate(reader->sampleRate) || reader->numChannels < 1
-        || reader->lengthInSamples <= 0)
+    if (reader == nullptr || ! isReadableAudio(*reader))
     {
         if (error != nullptr)
             *error = i18n::trFormat("\"{file}\" is not a supported audio file.\nSupported: {formats}",

@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -79,6 +80,22 @@ juce::File cutTo(const juce::File& file, double fraction)
     return file;
 }
 
+// An AIFF file from JUCE's writer with its channel count and sample size patched in the header.
+juce::File patchedAiff(const juce::String& name, int channels, int bits)
+{
+    auto file = written(name, 4410);
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    auto* header = static_cast<juce::uint8*>(bytes.getData());
+    EXPECT_EQ(std::memcmp(header + 12, "COMM", 4), 0);
+    header[20] = (juce::uint8) (channels >> 8);
+    header[21] = (juce::uint8) channels;
+    header[26] = (juce::uint8) (bits >> 8);
+    header[27] = (juce::uint8) bits;
+    file.replaceWithData(bytes.getData(), bytes.getSize());
+    return file;
+}
+
 juce::MemoryBlock floats(int frames, const std::function<float(int)>& sample)
 {
     juce::MemoryBlock block((size_t) frames * sizeof(float));
@@ -123,6 +140,8 @@ TEST(HostileAudioFile, EmptyCutAndOutOfRangeFilesAreRefusedWithTheUnsupportedMes
         nearlyWhole,
         rawWav("100MHz.wav", 1, 1, 100000000, 16, juce::MemoryBlock(2000, true)),
         rawWav("1Hz.wav", 1, 1, 1, 16, juce::MemoryBlock(2000, true)),
+        patchedAiff("frame-of-0-bytes.aiff", 1, 4),       // JUCE's reader divides by the frame size
+        patchedAiff("frame-of-20000-bytes.aiff", 10000, 16), // and never advances past a frame this large
     };
     dorven::FilePlayer player;
     const auto good = written("good.wav", 4410);
