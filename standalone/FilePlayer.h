@@ -55,7 +55,8 @@ private:
     juce::AudioFormatManager formatManager;
     juce::TimeSliceThread readerThread { "DORVEN reader" };
     juce::AudioTransportSource transport;
-    std::unique_ptr<juce::AudioFormatReaderSource> readerSource;
+    class ReaderSource;
+    std::unique_ptr<ReaderSource> readerSource;
     // The reader thread's read-ahead in front of readerSource; the transport plays it.
     std::unique_ptr<juce::BufferingAudioSource> bufferedSource;
     std::atomic<bool> loaded { false }; // readerSource is set; read by the audio thread
