@@ -12,6 +12,7 @@ pkgs=(build-essential cmake pkg-config git
       xdotool imagemagick jackd2   # the end-to-end tests drive the app in a virtual display through JACK
       xmp fb-music-high   # a piece of music (tracker module) and its renderer, for the EQ-match test
       ffmpeg asc-music    # a recording and ffmpeg's loudness meter, for the export test
+      clang libclang-rt-14-dev ninja-build   # the fuzz targets: clang's libFuzzer and sanitizers
       )
 missing=()
 for p in "${pkgs[@]}"; do
