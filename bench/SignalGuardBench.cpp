@@ -2,6 +2,7 @@
 // the processor runs on every main and sidechain channel, and the check the engine runs on its output.
 #include <benchmark/benchmark.h>
 
+#include "FrameTime.h"
 #include "engine/SignalGuards.h"
 
 #include <vector>
@@ -9,12 +10,6 @@
 namespace
 {
 constexpr int blockSize = 512;
-
-void setFrameCounter(benchmark::State& state)
-{
-    state.counters["ns_per_frame"] = benchmark::Counter((double) state.iterations() * blockSize / 1.0e9,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 
 std::vector<float> noise()
 {
@@ -39,7 +34,7 @@ void zeroNonFiniteStereo(benchmark::State& state)
         benchmark::DoNotOptimize(right.data());
         benchmark::ClobberMemory();
     }
-    setFrameCounter(state);
+    reportTimePerFrame(state, blockSize);
 }
 
 void allFiniteStereo(benchmark::State& state)
@@ -51,7 +46,7 @@ void allFiniteStereo(benchmark::State& state)
         benchmark::DoNotOptimize(finite);
         benchmark::ClobberMemory();
     }
-    setFrameCounter(state);
+    reportTimePerFrame(state, blockSize);
 }
 } // namespace
 
