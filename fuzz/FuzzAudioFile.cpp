@@ -1,10 +1,11 @@
 // An audio file header: the input written as a file whose extension the first byte picks, loaded
-// into the file player and the EQ-match reader. What the player accepts is also played through
-// JUCE's reader source, looping, as the player's reader thread would.
+// into the file player and the EQ-match reader. What the player accepts is also read through the
+// player's source, looping and seeking, as the player's reader thread would.
 #include "FuzzSupport.h"
 
 #include "engine/EqMatchLearner.h"
 #include "standalone/FilePlayer.h"
+#include "standalone/FileReaderSource.h"
 
 #include <cmath>
 
@@ -24,12 +25,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::unique_ptr<juce::AudioFormatReader> reader(player->getFormatManager().createReaderFor(file));
         if (reader == nullptr)
             __builtin_trap();
-        juce::AudioFormatReaderSource source(reader.release(), true);
+        dorven::FileReaderSource source(std::move(reader));
         source.setLooping(true);
         source.prepareToPlay(512, 48000.0);
         juce::AudioBuffer<float> buffer(2, 512);
         for (int block = 0; block < 4; ++block)
+        {
             source.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, 512));
+            if (block == 1)
+                source.setNextReadPosition(source.getTotalLength() / 2);
+            if (source.getNextReadPosition() < 0 || source.getNextReadPosition() >= source.getTotalLength())
+                __builtin_trap();
+        }
+        source.setLooping(false);
+        source.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, 512));
         source.releaseResources();
     }
 

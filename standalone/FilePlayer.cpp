@@ -2,64 +2,11 @@
 
 #include "engine/AudioFileChecks.h"
 #include "engine/SignalGuards.h"
+#include "standalone/FileReaderSource.h"
 #include "state/Translations.h"
 
 namespace dorven
 {
-// JUCE's reader source, with its loop switch and read position as atomics: the message thread
-// flips the switch while the transport's reader thread reads through the source.
-class FilePlayer::ReaderSource final : public juce::PositionableAudioSource
-{
-public:
-    explicit ReaderSource(std::unique_ptr<juce::AudioFormatReader> fileReader) : reader(std::move(fileReader)) {}
-
-    void prepareToPlay(int, double) override {}
-    void releaseResources() override {}
-
-    void getNextAudioBlock(const juce::AudioSourceChannelInfo& info) override
-    {
-        if (info.numSamples <= 0)
-            return;
-        const auto length = reader->lengthInSamples; // above 0: load refuses empty files
-        const auto start = next.load(std::memory_order_relaxed);
-        if (! isLooping() || length <= 0)
-        {
-            reader->read(info.buffer, info.startSample, info.numSamples, start, true, true);
-            next.store(start + info.numSamples, std::memory_order_relaxed);
-            return;
-        }
-        const auto from = start % length;
-        const auto to = (start + info.numSamples) % length;
-        if (to > from)
-        {
-            reader->read(info.buffer, info.startSample, (int) (to - from), from, true, true);
-        }
-        else
-        {
-            const int tail = (int) (length - from);
-            reader->read(info.buffer, info.startSample, tail, from, true, true);
-            reader->read(info.buffer, info.startSample + tail, (int) to, 0, true, true);
-        }
-        next.store(to, std::memory_order_relaxed);
-    }
-
-    void setNextReadPosition(juce::int64 position) override { next.store(position, std::memory_order_relaxed); }
-    juce::int64 getNextReadPosition() const override
-    {
-        const auto position = next.load(std::memory_order_relaxed);
-        const auto length = reader->lengthInSamples;
-        return isLooping() && length > 0 ? position % length : position;
-    }
-    juce::int64 getTotalLength() const override { return reader->lengthInSamples; }
-    bool isLooping() const override { return looping.load(std::memory_order_relaxed); }
-    void setLooping(bool shouldLoop) override { looping.store(shouldLoop, std::memory_order_relaxed); }
-
-private:
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    std::atomic<juce::int64> next { 0 };
-    std::atomic<bool> looping { false };
-};
-
 FilePlayer::FilePlayer()
 {
     formatManager.registerBasicFormats();
@@ -99,7 +46,7 @@ bool FilePlayer::load(const juce::File& file, juce::String* error)
 
     const double rate = reader->sampleRate;
     const int channels = (int) reader->numChannels;
-    auto source = std::make_unique<ReaderSource>(std::move(reader));
+    auto source = std::make_unique<FileReaderSource>(std::move(reader));
     source->setLooping(looping);
 
     auto buffered = std::make_unique<juce::BufferingAudioSource>(source.get(), readerThread, false, 32768,

@@ -8,6 +8,8 @@
 
 namespace dorven
 {
+class FileReaderSource;
+
 // Plays one audio file into the processor's audio callback (stand-alone build only).
 // The message thread loads and drives it; the audio thread pulls with renderBlock.
 class FilePlayer
@@ -55,8 +57,7 @@ private:
     juce::AudioFormatManager formatManager;
     juce::TimeSliceThread readerThread { "DORVEN reader" };
     juce::AudioTransportSource transport;
-    class ReaderSource;
-    std::unique_ptr<ReaderSource> readerSource;
+    std::unique_ptr<FileReaderSource> readerSource;
     // The reader thread's read-ahead in front of readerSource; the transport plays it.
     std::unique_ptr<juce::BufferingAudioSource> bufferedSource;
     std::atomic<bool> loaded { false }; // readerSource is set; read by the audio thread

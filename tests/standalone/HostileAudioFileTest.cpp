@@ -5,6 +5,7 @@
 
 #include "engine/EqMatchLearner.h"
 #include "standalone/FilePlayer.h"
+#include "standalone/FileReaderSource.h"
 #include "support/TestSupport.h"
 
 #include <cmath>
@@ -188,4 +189,40 @@ TEST(HostileAudioFile, SamplesThatAreNotFiniteCountAsSilence)
     ASSERT_FALSE(curve.empty());
     for (float value : curve)
         ASSERT_TRUE(std::isfinite(value));
+}
+
+// A FLAC stream without a stored length: JUCE's reader scans for the length when it opens the
+// file and goes back to a length of 0 after a seek; the transport and a looping reader source
+// divide by the length.
+TEST(HostileAudioFile, AReaderWhoseLengthChangesWhileItReadsKeepsTheLengthItOpenedWith)
+{
+    const juce::File fixture(DORVEN_SOURCE_DIR "/tests/standalone/fixtures/length-changes-while-read.flac");
+    ASSERT_TRUE(fixture.existsAsFile());
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(fixture));
+    ASSERT_NE(reader, nullptr);
+    const auto opened = reader->lengthInSamples;
+    ASSERT_GT(opened, 0);
+    auto* raw = reader.get();
+
+    dorven::FileReaderSource source(std::move(reader));
+    source.setLooping(true);
+    juce::AudioBuffer<float> buffer(2, 512);
+    bool lengthChanged = false;
+    for (int block = 0; block < 8; ++block)
+    {
+        source.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, 512));
+        source.setNextReadPosition(opened / 2);
+        lengthChanged = lengthChanged || raw->lengthInSamples != opened;
+        EXPECT_EQ(source.getTotalLength(), opened);
+        EXPECT_GE(source.getNextReadPosition(), 0);
+        EXPECT_LT(source.getNextReadPosition(), opened);
+    }
+    EXPECT_TRUE(lengthChanged) << "the fixture no longer shows the reader's fault";
+
+    dorven::FilePlayer player;
+    ASSERT_TRUE(player.load(fixture, nullptr));
+    float magnitude = 0.0f;
+    EXPECT_TRUE(rendersOnlyFinite(player, magnitude));
 }
