@@ -345,15 +345,11 @@ void EqEngine::processChunk(float* const* main, int n, int count, const float* c
 
 void EqEngine::clearAfterOverflow()
 {
+    // The alignment rings hold only input, which is finite: they stay as they are.
     reset();
     phaseStage.clear();
     clearSpectralStage();
     characterStage.clear();
-    for (int c = 0; c < 2; ++c)
-    {
-        std::fill(mainRing[c].begin(), mainRing[c].end(), 0.0f);
-        std::fill(sidechainRing[c].begin(), sidechainRing[c].end(), 0.0f);
-    }
 }
 
 bool EqEngine::canChainWholeChunk(int n) const

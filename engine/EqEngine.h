@@ -89,7 +89,7 @@ private:
     static bool isSpectralBand(const BandSettings& band);
     bool anySpectralBand() const;
     void processChunk(float* const* main, int n, int count, const float* const* sidechain, int m);
-    // Audio thread: clears every stage's state and the alignment rings after an overflow.
+    // Audio thread: clears every stage's state after an overflow.
     void clearAfterOverflow();
     void updateConfiguration();
     // bandsDone: input gain and the bands were already applied to the work buffers for the whole
