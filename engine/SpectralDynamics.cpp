@@ -98,6 +98,7 @@ void SpectralDynamics::prepare(double rate, int channelCount)
     {
         band.weight.assign((size_t) numBins, 0.0f);
         band.envelope.assign((size_t) numBins, 0.0f);
+        band.weightFrom = band.weightTo = 0;
         band.curveDirty = true;
     }
 
@@ -167,6 +168,7 @@ bool SpectralDynamics::updateBandCurves(Band& band, long& budgetLeft, bool first
 {
     const auto& s = band.settings;
     auto& weight = band.weight;
+    band.weightFrom = band.weightTo = 0;
     if (std::abs(s.range) < 0.01f || ! isGainType(s.type))
     {
         std::fill(weight.begin(), weight.end(), 0.0f);
@@ -186,6 +188,13 @@ bool SpectralDynamics::updateBandCurves(Band& band, long& budgetLeft, bool first
         const double c = std::max(binGrid.power(without, b), 1e-24);
         weight[(size_t) b] = (float) std::clamp(scale * std::log10(a / c), 0.0, 1.0);
     }
+    int from = 0, to = numBins;
+    while (from < to && ! (weight[(size_t) from] > weightFloor))
+        ++from;
+    while (to > from && ! (weight[(size_t) to - 1] > weightFloor))
+        --to;
+    band.weightFrom = from;
+    band.weightTo = to;
     return true;
 }
 
@@ -389,25 +398,42 @@ void SpectralDynamics::runFrame(int numMain, int numSidechain, BandMonitor* cons
         {
             const float level = spread[(size_t) k];
             envelope[k] += (level - envelope[k]) * (level > envelope[k] ? ca : cr);
+        }
+
+        // Gains only where the band has weight: outside [from, to) they are 0, and so is the
+        // smoothed gain outside [from - 2, to + 2). Below the knee the gain is 0 and above knee and
+        // range it is the range, both found on the linear envelope without a logarithm.
+        const int from = band.weightFrom, to = band.weightTo;
+        float* gains = gainDb.data();
+        std::fill(gains, gains + from, 0.0f);
+        std::fill(gains + to, gains + bins, 0.0f);
+        const double threshold = s.threshold, range = s.range;
+        const double belowKnee = std::pow(10.0, (threshold - 3.0 - offset) / 20.0);
+        const double atRange = std::pow(10.0, (threshold + std::max(3.0, std::abs(range)) - offset) / 20.0);
+        const double fullGain = range < 0.0 ? -std::abs(range) : std::abs(range);
+        for (int k = from; k < to; ++k)
+        {
             const float c = weight[k];
-            if (c > 0.001f)
-            {
-                const double levelDb = 20.0 * std::log10((double) envelope[k] + 1e-12) + offset;
-                gainDb[(size_t) k] = (float) (c * dynamicGainDb(levelDb, s.threshold, s.range));
-            }
+            const double e = (double) envelope[k] + 1e-12;
+            if (! (c > weightFloor) || e < belowKnee)
+                gains[k] = 0.0f;
+            else if (e > atRange)
+                gains[k] = (float) (c * fullGain);
             else
-            {
-                gainDb[(size_t) k] = 0.0f;
-            }
+                gains[k] = (float) (c * dynamicGainDb(20.0 * std::log10(e) + offset, threshold, range));
         }
 
         // Smoothing over five bins, times the activity; strongest gain and linear gains.
         const bool cutting = s.range < 0.0f;
         float strongest = 0.0f;
+        const int smoothFrom = std::max(from - 2, 0);
+        const int smoothTo = std::max(smoothFrom, std::min(to + 2, bins));
+        std::fill(smoothedDb.begin(), smoothedDb.begin() + smoothFrom, 0.0f);
+        std::fill(smoothedDb.begin() + smoothTo, smoothedDb.end(), 0.0f);
         double sum = 0.0;
-        for (int k = 0; k <= std::min(2, bins - 1); ++k)
+        for (int k = std::max(smoothFrom - 2, 0); k <= std::min(smoothFrom + 2, bins - 1); ++k)
             sum += gainDb[(size_t) k];
-        for (int k = 0; k < bins; ++k)
+        for (int k = smoothFrom; k < smoothTo; ++k)
         {
             const int lo = std::max(k - 2, 0);
             const int hi = std::min(k + 2, bins - 1);
@@ -420,12 +446,12 @@ void SpectralDynamics::runFrame(int numMain, int numSidechain, BandMonitor* cons
                 sum -= gainDb[(size_t) (k - 2)];
         }
         float* linear = spread.data(); // the spread magnitudes are no longer needed
-        for (int k = 0; k < bins; ++k)
+        for (int k = smoothFrom; k < smoothTo; ++k)
             linear[k] = smoothedDb[(size_t) k] == 0.0f ? 1.0f : std::pow(10.0f, smoothedDb[(size_t) k] / 20.0f);
 
-        // Apply to the main spectra by placement.
+        // Apply to the main spectra by placement (the gain is 1 outside the smoothed range).
         const int p = s.placement;
-        for (int k = 0; k < bins; ++k)
+        for (int k = smoothFrom; k < smoothTo; ++k)
         {
             const float g = linear[k];
             if (g == 1.0f)

@@ -65,7 +65,10 @@ private:
         bool wasActive = false;
         std::vector<float> weight;
         std::vector<float> envelope;
+        int weightFrom = 0, weightTo = 0; // the bins [from, to) hold every weight above 0.001
     };
+
+    static constexpr float weightFloor = 0.001f; // a bin with no more weight gets no gain
 
     void runFrame(int numMain, int numSidechain, BandMonitor* const* monitors);
     // Redoes the band's weighting curve unless that would take the frame's curve work past its
