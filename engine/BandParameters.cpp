@@ -31,7 +31,15 @@ BandParameters::BandParameters(juce::AudioProcessorValueTreeState& state, int ba
         raw[i] = state.getRawParameterValue(bandParameterId(bandIndex, bandParameterSuffixes[i]));
 }
 
-BandSettings BandParameters::read() const
+void BandParameters::loadRaw(float* values) const
+{
+    static constexpr BandSettings defaults;
+    forEachBandField([&](const auto& field, std::size_t i) {
+        values[i] = raw[i] != nullptr ? raw[i]->load(std::memory_order_relaxed) : plainValueOf(field, defaults);
+    });
+}
+
+BandSettings BandParameters::fromRaw(const float* values)
 {
     static constexpr BandSettings defaults;
     BandSettings b;
@@ -39,7 +47,7 @@ BandSettings BandParameters::read() const
         auto& member = b.*field.member;
         using T = std::remove_reference_t<decltype(member)>;
         const float fallback = plainValueOf(field, defaults);
-        const float v = raw[i] != nullptr ? raw[i]->load(std::memory_order_relaxed) : fallback;
+        const float v = values[i];
         if constexpr (std::is_same_v<T, bool>)
         {
             member = v >= 0.5f;
@@ -58,6 +66,13 @@ BandSettings BandParameters::read() const
     });
     b.analog = false;
     return b;
+}
+
+BandSettings BandParameters::read() const
+{
+    std::array<float, numBandParameters> values;
+    loadRaw(values.data());
+    return fromRaw(values.data());
 }
 
 BandSettings readBandSettings(juce::AudioProcessorValueTreeState& state, int bandIndex)

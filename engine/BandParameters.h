@@ -22,6 +22,10 @@ public:
 
     // The band's record with every value clamped to its range; analog is false. Any thread.
     BandSettings read() const;
+    // The nineteen raw values as they are now, in layout order (the default for a missing one),
+    // and the record read() makes of such values. Any thread.
+    void loadRaw(float* values) const;
+    static BandSettings fromRaw(const float* values);
 
 private:
     std::array<std::atomic<float>*, numBandParameters> raw {};

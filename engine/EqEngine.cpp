@@ -229,6 +229,11 @@ void EqEngine::processChunk(float* const* main, int n, int count, const float* c
     if (transitionState == 2)
         mutedSamples += count;
 
+    // With a settled chain and nothing after the bands, the chunk is the chain's output as it
+    // stands: no sub-blocks, and the aligned dry signal is not needed (the rings are still fed).
+    const bool bandsDone = canChainWholeChunk(n);
+    const bool onlyBands = bandsDone && stagesAfterBandsAreIdle();
+
     const int latency = alignmentLatency;
     if (latency >= 1)
     {
@@ -245,6 +250,8 @@ void EqEngine::processChunk(float* const* main, int n, int count, const float* c
                 done += len;
                 w = (w + len) % ringLength;
             }
+            if (onlyBands)
+                return;
             // Samples from before the last reset of the rings are silence.
             const int silent = std::clamp(latency - ringFill, 0, count);
             std::fill(delayed.begin(), delayed.begin() + silent, 0.0f);
@@ -270,7 +277,18 @@ void EqEngine::processChunk(float* const* main, int n, int count, const float* c
     if (latency >= 1 && modeInEffect != 0)
         processPhaseStage(main, n, count);
 
-    const bool bandsDone = canChainWholeChunk(n);
+    if (onlyBands)
+    {
+        resetDone = false;
+        soloOrListenActive = false;
+        if (cachedChainLength == 0 && ! inputGain.isSmoothing() && inputGain.getTargetValue() == 1.0)
+            return;
+        chainWholeChunk(main, count);
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < count; ++j)
+                main[c][j] = (float) chunkFrames[2 * j + c];
+        return;
+    }
     if (bandsDone)
         chainWholeChunk(main, count);
 
@@ -367,6 +385,15 @@ bool EqEngine::canChainWholeChunk(int n) const
         if (band.isLearning())
             return false;
     return true;
+}
+
+bool EqEngine::stagesAfterBandsAreIdle() const
+{
+    return transitionState == 0 && bypassCurrent >= 1.0 && bypassTarget >= 1.0 && ! outputGain.isSmoothing()
+           && ! polarity.isSmoothing() && ! autoGain.isSmoothing()
+           && outputGain.getTargetValue() * polarity.getTargetValue() * autoGain.getTargetValue() == 1.0
+           && std::clamp(globals.character, 0, 2) == 0 && characterStage.characterInEffect() == 0
+           && levelMatchStage.isIdle(globals.levelMatch);
 }
 
 void EqEngine::chainWholeChunk(const float* const* main, int count)

@@ -97,6 +97,9 @@ private:
     void processSubBlock(int n, int k, int m, bool bandsDone = false);
     // A settled chain with nothing per sub-block in its way: input gain and bands for the whole chunk.
     bool canChainWholeChunk(int n) const;
+    // Nothing after the bands changes the signal: no fade, no bypass ramp, unity output gain,
+    // polarity and automatic gain at rest, "Clean" and level match idle.
+    bool stagesAfterBandsAreIdle() const;
     void chainWholeChunk(const float* const* main, int count);
     void processBands(int n, int k, int m);
     // Runs a chain of plain stereo sections over the first k samples of the work buffers.

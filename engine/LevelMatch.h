@@ -23,6 +23,8 @@ public:
     // dry. hold keeps the gain (solo or listen active, or the engine changing its configuration).
     void process(double* const* work, const double* const* dry, int n, int k, bool switchOn, bool hold);
 
+    // Audio thread: off, off in the last sub-block and at unity gain, so process would change nothing.
+    bool isIdle(bool switchOn) const { return ! switchOn && ! wasOn && gain == 1.0; }
     // Audio thread: the current level-match gain (linear).
     double getGain() const { return gain; }
     // Any thread: the published level-match gain in dB (-100 floor).

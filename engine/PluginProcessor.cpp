@@ -4,6 +4,7 @@
 #include "engine/UiProperties.h"
 
 #include <cmath>
+#include <cstring>
 
 DorvenAudioProcessor::DorvenAudioProcessor()
     : juce::AudioProcessor(BusesProperties()
@@ -113,6 +114,7 @@ void DorvenAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedS
     const double usableRate = dorven::usableSampleRate(sampleRate);
     preparedSampleRate.store(usableRate, std::memory_order_relaxed);
     maxBlockSize = juce::jmax(1, maximumExpectedSamplesPerBlock);
+    rawBandValuesValid = false;
     updateEngineParameters();
 
     int channels = 1;
@@ -163,8 +165,25 @@ dorven::BandSettings* DorvenAudioProcessor::getBandSnapshot(dorven::BandSettings
 
 void DorvenAudioProcessor::updateEngineParameters()
 {
+    // The bands go to the engine only when a raw value they are made from moved since the last
+    // block (the engine would find every record equal otherwise).
+    std::array<float, rawBandValueCount> now;
     for (int band = 0; band < dorven::numBands; ++band)
-        engine.setBand(band, getEffectiveBand(band));
+        bandParameters[(size_t) band].loadRaw(now.data() + band * dorven::numBandParameters);
+    const int shared = dorven::numBands * dorven::numBandParameters;
+    now[(size_t) shared] = rawValue(rawGainScale, 100.0f);
+    now[(size_t) shared + 1] = rawValue(rawGainQ, 0.0f);
+    now[(size_t) shared + 2] = rawValue(rawAnalog, 1.0f);
+    if (! rawBandValuesValid || std::memcmp(now.data(), rawBandValues.data(), sizeof(now)) != 0)
+    {
+        for (int band = 0; band < dorven::numBands; ++band)
+            engine.setBand(band, dorven::makeEffectiveBand(
+                                     dorven::BandParameters::fromRaw(now.data() + band * dorven::numBandParameters),
+                                     now[(size_t) shared], now[(size_t) shared + 1] >= 0.5f,
+                                     now[(size_t) shared + 2] >= 0.5f));
+        rawBandValues = now;
+        rawBandValuesValid = true;
+    }
 
     dorven::GlobalSettings g;
     g.inputGainDb = rawValue(rawInputGain, 0.0f);

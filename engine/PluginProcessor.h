@@ -130,6 +130,11 @@ private:
     std::atomic<float>* rawCharacter = nullptr;
     int maxBlockSize = 512;
     std::array<dorven::BandParameters, dorven::numBands> bandParameters;
+    // The raw values the engine's bands were last made from: every band's, then gain scale, gain-Q
+    // and analog. Audio thread (and prepareToPlay).
+    static constexpr int rawBandValueCount = dorven::numBands * dorven::numBandParameters + 3;
+    std::array<float, rawBandValueCount> rawBandValues {};
+    bool rawBandValuesValid = false;
     std::atomic<float>* rawBypass = nullptr;
     std::atomic<float>* rawInputGain = nullptr;
     std::atomic<float>* rawOutputGain = nullptr;
