@@ -2,6 +2,7 @@
 
 #include "engine/TargetAttributes.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -63,97 +64,77 @@ void plainAll(const MultiplyAccumulate& job, const float* const* x, float* yRe, 
 #if DORVEN_CONVOLUTION_SIMD
 namespace
 {
-// Blocks of 16 x V bins in registers over all partitions.
-template <int V>
+// Tiles of bins: within a tile every partition's part is read front to back (a stream the
+// prefetcher follows) into accumulators that stay in the first-level cache. Full vectors only;
+// the bins past the last multiple of 16 are left to the caller.
+constexpr int tileBins = 256;
+
 DORVEN_TARGET("avx512f,avx2,fma")
-void blocks512(const MultiplyAccumulate& job, const float* const* x, float* yRe, float* yIm, int from, bool add) noexcept
+void accumulate512(const MultiplyAccumulate& job, const float* const* x, float* yRe, float* yIm, bool add,
+                   int vectorBins) noexcept
 {
     const int bins = job.bins;
     const std::size_t stride = 2 * (std::size_t) bins;
-    __m512 re[V], im[V];
-    for (int v = 0; v < V; ++v)
+    for (int from = 0; from < vectorBins; from += tileBins)
     {
-        re[v] = add ? _mm512_loadu_ps(yRe + from + 16 * v) : _mm512_setzero_ps();
-        im[v] = add ? _mm512_loadu_ps(yIm + from + 16 * v) : _mm512_setzero_ps();
-    }
-    for (int m = 0; m < job.partitions; ++m)
-    {
-        const float* xr = x[m] + from;
-        const float* xi = xr + bins;
-        const float* hr = job.h + (std::size_t) m * stride + from;
-        const float* hi = hr + bins;
-        for (int v = 0; v < V; ++v)
+        const int to = std::min(from + tileBins, vectorBins);
+        if (! add)
+            for (int k = from; k < to; k += 16)
+            {
+                _mm512_storeu_ps(yRe + k, _mm512_setzero_ps());
+                _mm512_storeu_ps(yIm + k, _mm512_setzero_ps());
+            }
+        for (int m = 0; m < job.partitions; ++m)
         {
-            const __m512 ar = _mm512_loadu_ps(xr + 16 * v), ai = _mm512_loadu_ps(xi + 16 * v);
-            const __m512 br = _mm512_loadu_ps(hr + 16 * v), bi = _mm512_loadu_ps(hi + 16 * v);
-            re[v] = _mm512_fnmadd_ps(ai, bi, _mm512_fmadd_ps(ar, br, re[v]));
-            im[v] = _mm512_fmadd_ps(ai, br, _mm512_fmadd_ps(ar, bi, im[v]));
+            const float* xr = x[m];
+            const float* hr = job.h + (std::size_t) m * stride;
+            for (int k = from; k < to; k += 16)
+            {
+                const __m512 ar = _mm512_loadu_ps(xr + k), ai = _mm512_loadu_ps(xr + bins + k);
+                const __m512 br = _mm512_loadu_ps(hr + k), bi = _mm512_loadu_ps(hr + bins + k);
+                const __m512 re = _mm512_loadu_ps(yRe + k), im = _mm512_loadu_ps(yIm + k);
+                _mm512_storeu_ps(yRe + k, _mm512_fnmadd_ps(ai, bi, _mm512_fmadd_ps(ar, br, re)));
+                _mm512_storeu_ps(yIm + k, _mm512_fmadd_ps(ai, br, _mm512_fmadd_ps(ar, bi, im)));
+            }
         }
-    }
-    for (int v = 0; v < V; ++v)
-    {
-        _mm512_storeu_ps(yRe + from + 16 * v, re[v]);
-        _mm512_storeu_ps(yIm + from + 16 * v, im[v]);
-    }
-}
-
-DORVEN_TARGET("avx512f,avx2,fma")
-void accumulate512(const MultiplyAccumulate& job, const float* const* x, float* yRe, float* yIm, bool add) noexcept
-{
-    int b = 0;
-    for (; b + 64 <= job.bins; b += 64)
-        blocks512<4>(job, x, yRe, yIm, b, add);
-    for (; b + 16 <= job.bins; b += 16)
-        blocks512<1>(job, x, yRe, yIm, b, add);
-    plainRange(job, x, yRe, yIm, b, job.bins, add);
-}
-
-template <int V>
-DORVEN_TARGET("avx512f,avx2,fma")
-void blocksTwo512(const MultiplyAccumulate& job, const float* const* x1, float* y0Re, float* y0Im, float* y1Re,
-                  float* y1Im, int from) noexcept
-{
-    const int bins = job.bins;
-    const std::size_t stride = 2 * (std::size_t) bins;
-    __m512 re0[V], im0[V], re1[V], im1[V];
-    for (int v = 0; v < V; ++v)
-        re0[v] = im0[v] = re1[v] = im1[v] = _mm512_setzero_ps();
-    for (int m = 0; m < job.partitions; ++m)
-    {
-        const float* ar0 = job.x[m] + from;
-        const float* ar1 = x1[m] + from;
-        const float* hr = job.h + (std::size_t) m * stride + from;
-        for (int v = 0; v < V; ++v)
-        {
-            const __m512 br = _mm512_loadu_ps(hr + 16 * v), bi = _mm512_loadu_ps(hr + bins + 16 * v);
-            const __m512 a0r = _mm512_loadu_ps(ar0 + 16 * v), a0i = _mm512_loadu_ps(ar0 + bins + 16 * v);
-            const __m512 a1r = _mm512_loadu_ps(ar1 + 16 * v), a1i = _mm512_loadu_ps(ar1 + bins + 16 * v);
-            re0[v] = _mm512_fnmadd_ps(a0i, bi, _mm512_fmadd_ps(a0r, br, re0[v]));
-            im0[v] = _mm512_fmadd_ps(a0i, br, _mm512_fmadd_ps(a0r, bi, im0[v]));
-            re1[v] = _mm512_fnmadd_ps(a1i, bi, _mm512_fmadd_ps(a1r, br, re1[v]));
-            im1[v] = _mm512_fmadd_ps(a1i, br, _mm512_fmadd_ps(a1r, bi, im1[v]));
-        }
-    }
-    for (int v = 0; v < V; ++v)
-    {
-        _mm512_storeu_ps(y0Re + from + 16 * v, re0[v]);
-        _mm512_storeu_ps(y0Im + from + 16 * v, im0[v]);
-        _mm512_storeu_ps(y1Re + from + 16 * v, re1[v]);
-        _mm512_storeu_ps(y1Im + from + 16 * v, im1[v]);
     }
 }
 
 DORVEN_TARGET("avx512f,avx2,fma")
 void accumulateTwo512(const MultiplyAccumulate& job, const float* const* x1, float* y0Re, float* y0Im, float* y1Re,
-                      float* y1Im) noexcept
+                      float* y1Im, int vectorBins) noexcept
 {
-    int b = 0;
-    for (; b + 32 <= job.bins; b += 32)
-        blocksTwo512<2>(job, x1, y0Re, y0Im, y1Re, y1Im, b);
-    for (; b + 16 <= job.bins; b += 16)
-        blocksTwo512<1>(job, x1, y0Re, y0Im, y1Re, y1Im, b);
-    plainRange(job, job.x, y0Re, y0Im, b, job.bins, false);
-    plainRange(job, x1, y1Re, y1Im, b, job.bins, false);
+    const int bins = job.bins;
+    const std::size_t stride = 2 * (std::size_t) bins;
+    for (int from = 0; from < vectorBins; from += tileBins)
+    {
+        const int to = std::min(from + tileBins, vectorBins);
+        for (int k = from; k < to; k += 16)
+        {
+            _mm512_storeu_ps(y0Re + k, _mm512_setzero_ps());
+            _mm512_storeu_ps(y0Im + k, _mm512_setzero_ps());
+            _mm512_storeu_ps(y1Re + k, _mm512_setzero_ps());
+            _mm512_storeu_ps(y1Im + k, _mm512_setzero_ps());
+        }
+        for (int m = 0; m < job.partitions; ++m)
+        {
+            const float* p0 = job.x[m];
+            const float* p1 = x1[m];
+            const float* hr = job.h + (std::size_t) m * stride;
+            for (int k = from; k < to; k += 16)
+            {
+                const __m512 br = _mm512_loadu_ps(hr + k), bi = _mm512_loadu_ps(hr + bins + k);
+                const __m512 a0r = _mm512_loadu_ps(p0 + k), a0i = _mm512_loadu_ps(p0 + bins + k);
+                const __m512 a1r = _mm512_loadu_ps(p1 + k), a1i = _mm512_loadu_ps(p1 + bins + k);
+                const __m512 re0 = _mm512_loadu_ps(y0Re + k), im0 = _mm512_loadu_ps(y0Im + k);
+                const __m512 re1 = _mm512_loadu_ps(y1Re + k), im1 = _mm512_loadu_ps(y1Im + k);
+                _mm512_storeu_ps(y0Re + k, _mm512_fnmadd_ps(a0i, bi, _mm512_fmadd_ps(a0r, br, re0)));
+                _mm512_storeu_ps(y0Im + k, _mm512_fmadd_ps(a0i, br, _mm512_fmadd_ps(a0r, bi, im0)));
+                _mm512_storeu_ps(y1Re + k, _mm512_fnmadd_ps(a1i, bi, _mm512_fmadd_ps(a1r, br, re1)));
+                _mm512_storeu_ps(y1Im + k, _mm512_fmadd_ps(a1i, br, _mm512_fmadd_ps(a1r, bi, im1)));
+            }
+        }
+    }
 }
 } // namespace
 
@@ -172,7 +153,9 @@ void multiplyAccumulate(const MultiplyAccumulate& job, float* yRe, float* yIm, b
 #if DORVEN_CONVOLUTION_SIMD
     if (hasAvx512())
     {
-        accumulate512(job, job.x, yRe, yIm, add);
+        const int vectorBins = job.bins - job.bins % 16;
+        accumulate512(job, job.x, yRe, yIm, add, vectorBins);
+        plainRange(job, job.x, yRe, yIm, vectorBins, job.bins, add);
         return;
     }
 #endif
@@ -185,7 +168,10 @@ void multiplyAccumulateTwo(const MultiplyAccumulate& first, const float* const* 
 #if DORVEN_CONVOLUTION_SIMD
     if (hasAvx512())
     {
-        accumulateTwo512(first, secondX, y0Re, y0Im, y1Re, y1Im);
+        const int vectorBins = first.bins - first.bins % 16;
+        accumulateTwo512(first, secondX, y0Re, y0Im, y1Re, y1Im, vectorBins);
+        plainRange(first, first.x, y0Re, y0Im, vectorBins, first.bins, false);
+        plainRange(first, secondX, y1Re, y1Im, vectorBins, first.bins, false);
         return;
     }
 #endif

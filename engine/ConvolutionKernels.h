@@ -5,8 +5,8 @@ namespace dorven
 // The phase stage's frequency-domain multiply-accumulate: for every bin b,
 // Y[b] (+)= sum over partitions m of X_m[b] x H_m[b] in complex arithmetic. Spectra are split:
 // bins real parts followed by bins imaginary parts. X_m starts at x[m]; H_m at h + m x 2 x bins.
-// Blocks of bins stay in registers across all partitions, so Y is written once. Audio thread;
-// AVX-512 where the processor has it.
+// Tiles of bins are read partition by partition as streams into accumulators in the first-level
+// cache. Audio thread; AVX-512 where the processor has it.
 struct MultiplyAccumulate
 {
     const float* const* x = nullptr; // partitions pointers, one per partition (delay-line slots)
