@@ -2,7 +2,7 @@
 // (parameters, taps, level meters, loudness meter, the engine) on stereo 48 kHz audio in 512-frame
 // blocks, as time per stereo frame. The audio is the WAV file named by DORVEN_BENCH_INPUT
 // (bench/compare-with-peer.sh gives the file it also gives the peer equaliser), else generated
-// pink noise. The analyser taps are drained as an open editor would, so they keep writing.
+// pink noise. The analyser taps are emptied as an open editor would, so they keep writing.
 #include <benchmark/benchmark.h>
 
 #include "FrameTime.h"
@@ -131,15 +131,15 @@ std::unique_ptr<DorvenAudioProcessor> makeProcessor(const Setup& setup, double r
     return p;
 }
 
-// Drains the taps an open editor reads, so that they keep writing rather than dropping.
+// Empties the taps an open editor reads, so that they keep writing rather than dropping (the
+// samples are let go without the reader's copy, which is the message thread's work).
 struct TapReader
 {
-    std::vector<float> scratch = std::vector<float>(65536);
     void drain(DorvenAudioProcessor& p)
     {
         for (auto* tap : { &p.preTap, &p.postTap, &p.matchInputTap, &p.resonanceTap, &p.instanceTap })
             if (tap->enabled.load(std::memory_order_relaxed))
-                dorven::readFromTap(*tap, scratch.data(), (int) scratch.size());
+                tap->fifo.finishedRead(tap->fifo.getNumReady());
         for (auto* levels : { &p.inputLevels, &p.outputLevels })
             for (int c = 0; c < 2; ++c)
                 benchmark::DoNotOptimize(levels->take(c));
