@@ -1,5 +1,6 @@
 #include "graph/editing/BandActions.h"
 
+#include "engine/BandParameters.h"
 #include "engine/ParameterLayout.h"
 #include "engine/PluginProcessor.h"
 #include "state/Clipboard.h"
@@ -10,7 +11,6 @@
 
 #include <array>
 #include <cmath>
-#include <utility>
 
 namespace dorven
 {
@@ -40,30 +40,6 @@ bool writeWouldChange(juce::AudioProcessorValueTreeState& state, const juce::Str
     const auto& range = parameter->getNormalisableRange();
     const float normalised = range.convertTo0to1(range.snapToLegalValue(juce::jlimit(range.start, range.end, value)));
     return std::abs(parameter->getValue() - normalised) >= 1.0e-7f;
-}
-
-// The nineteen parameter values a whole-band write sets.
-std::array<std::pair<const char*, float>, numBandParameters> parameterValuesOf(const BandSettings& b)
-{
-    return { { { "used", flag(b.used) },
-               { "on", flag(b.enabled) },
-               { "type", (float) b.type },
-               { "freq", b.freq },
-               { "gain", b.gain },
-               { "q", b.q },
-               { "slope", (float) slopeIndexForValue(b.slope) },
-               { "place", (float) b.placement },
-               { "dyn", flag(b.dynamic) },
-               { "thr", b.threshold },
-               { "range", b.range },
-               { "att", b.attack },
-               { "rel", b.release },
-               { "sc", flag(b.sidechain) },
-               { "auto", flag(b.autoTiming) },
-               { "tfree", flag(b.freeTrigger) },
-               { "tlo", b.triggerLow },
-               { "thi", b.triggerHigh },
-               { "spec", flag(b.spectral) } } };
 }
 
 // A record whose non-finite numbers are replaced by the defaults, so nothing non-finite is written.
@@ -115,8 +91,9 @@ bool BandActions::writeBandChanged(UndoStep& step, int band, const BandSettings&
 {
     const auto safe = finiteRecord(record);
     bool changes = false;
-    for (const auto& [suffix, value] : parameterValuesOf(safe))
-        changes = changes || writeWouldChange(processor->apvts, bandParameterId(band, suffix), value);
+    const auto values = bandParameterValues(safe);
+    for (size_t i = 0; i < values.size() && ! changes; ++i)
+        changes = writeWouldChange(processor->apvts, bandParameterId(band, bandParameterSuffixes[i]), values[i]);
     if (! changes)
         return false;
     step.take();
