@@ -92,8 +92,8 @@ void staticBells(benchmark::State& state)
 {
     const bool analog = state.range(0) != 0;
     dorven::EqEngine engine;
-    for (int i = 0; i < 24; ++i)
-        engine.setBand(i, bell(logSpaced(i, 24, 30.0, 16000.0), i % 2 == 0 ? 6.02 : -6.02, analog));
+    for (int i = 0; i < dorven::numBands; ++i)
+        engine.setBand(i, bell(logSpaced(i, dorven::numBands, 30.0, 16000.0), i % 2 == 0 ? 6.02 : -6.02, analog));
     prepare(engine);
     runEngine(state, engine, [](std::int64_t) {});
 }
@@ -102,10 +102,10 @@ void automatedBells(benchmark::State& state)
 {
     const bool analog = state.range(0) != 0;
     dorven::EqEngine engine;
-    dorven::BandSettings bands[24];
-    for (int i = 0; i < 24; ++i)
+    dorven::BandSettings bands[dorven::numBands];
+    for (int i = 0; i < dorven::numBands; ++i)
     {
-        bands[i] = bell(logSpaced(i, 24, 30.0, 16000.0), i % 2 == 0 ? 6.02 : -6.02, analog);
+        bands[i] = bell(logSpaced(i, dorven::numBands, 30.0, 16000.0), i % 2 == 0 ? 6.02 : -6.02, analog);
         engine.setBand(i, bands[i]);
     }
     prepare(engine);
@@ -114,7 +114,7 @@ void automatedBells(benchmark::State& state)
               {
                   // Every frequency moves at every block (up and down by a few percent).
                   const float factor = block % 2 == 0 ? 1.03f : 1.0f / 1.03f;
-                  for (int i = 0; i < 24; ++i)
+                  for (int i = 0; i < dorven::numBands; ++i)
                   {
                       bands[i].freq *= factor;
                       engine.setBand(i, bands[i]);

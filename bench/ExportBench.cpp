@@ -47,11 +47,11 @@ const juce::File& sourceFile()
 
 // 24 used bands over the spectrum: bells, shelves, notches and cuts; in the mixed set some are on
 // mid or side and four are dynamic, in the static set all are static stereo bands.
-std::array<dorven::BandSettings, 24> bands(bool mixed)
+std::array<dorven::BandSettings, dorven::numBands> bands(bool mixed)
 {
-    std::array<dorven::BandSettings, 24> all {};
+    std::array<dorven::BandSettings, dorven::numBands> all {};
     const int types[] = { dorven::bell, dorven::bell, dorven::lowShelf, dorven::bell, dorven::highShelf, dorven::notch };
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < dorven::numBands; ++i)
     {
         auto& b = all[(size_t) i];
         b.used = true;

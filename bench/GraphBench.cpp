@@ -25,8 +25,9 @@ struct GraphRig
         processor.prepareToPlay(48000.0, 512);
         // 24 bands of every shape as a mix would place them (cuts and shelves at the ends, the
         // others between), slopes up to brickwall; band 5 is a dynamic bell.
-        static constexpr int shapes[24] { 3, 1, 0, 5, 0, 0, 7, 0, 6, 0, 9, 0, 5, 0, 8, 0, 0, 5, 0, 0, 0, 0, 2, 4 };
-        for (int b = 0; b < 24; ++b)
+        static constexpr int shapes[dorven::numBands] { 3, 1, 0, 5, 0, 0, 7, 0, 6, 0, 9, 0,
+                                                        5, 0, 8, 0, 0, 5, 0, 0, 0, 0, 2, 4 };
+        for (int b = 0; b < dorven::numBands; ++b)
         {
             dorven::BandSettings band;
             band.used = true;
@@ -113,7 +114,7 @@ void GraphUpdateCurvesAll24Changed(benchmark::State& state)
         state.ResumeTiming();
         r.graph->updateCurves(false);
     }
-    if (r.graph->getCurves().curvesComputedLastUpdate < 24)
+    if (r.graph->getCurves().curvesComputedLastUpdate < dorven::numBands)
         state.SkipWithError("not every band was recomputed");
 }
 BENCHMARK(GraphUpdateCurvesAll24Changed)->Unit(benchmark::kMillisecond);

@@ -43,10 +43,10 @@ const Noise& noise()
     return n;
 }
 
-std::array<dorven::BandSettings, 24> referenceBells()
+std::array<dorven::BandSettings, dorven::numBands> referenceBells()
 {
-    std::array<dorven::BandSettings, 24> bands {};
-    for (int i = 0; i < 24; ++i)
+    std::array<dorven::BandSettings, dorven::numBands> bands {};
+    for (int i = 0; i < dorven::numBands; ++i)
     {
         auto& b = bands[(size_t) i];
         b.used = true;
@@ -91,7 +91,7 @@ void runEngine(benchmark::State& state, int mode, int resolution, bool spectral)
     globals.mode = mode;
     globals.lpResolution = resolution;
     auto engine = std::make_unique<dorven::EqEngine>();
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < dorven::numBands; ++i)
         engine->setBand(i, bands[(size_t) i]);
     engine->setGlobals(globals);
     engine->prepare(sampleRate, 2);
@@ -221,7 +221,7 @@ void spectralCurvesAfterPresetLoad(benchmark::State& state)
     for (auto _ : state)
     {
         ++round;
-        for (int i = 0; i < 24; ++i)
+        for (int i = 0; i < dorven::numBands; ++i)
         {
             dorven::BandSettings b;
             b.used = b.dynamic = b.spectral = true;

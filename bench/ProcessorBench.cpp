@@ -109,7 +109,7 @@ std::unique_ptr<DorvenAudioProcessor> makeProcessor(const Setup& setup, double r
     set(*p, "mode", (float) setup.mode);
     set(*p, "lpres", (float) setup.resolution);
     if (setup.bands != Bands::none)
-        for (int i = 0; i < 24; ++i)
+        for (int i = 0; i < dorven::numBands; ++i)
         {
             setBand(*p, i, "used", 1.0f);
             setBand(*p, i, "type", (float) dorven::bell);
@@ -169,7 +169,7 @@ void processor(benchmark::State& state, Setup setup, bool automate)
     Feeder feed;
     TapReader reader;
     std::vector<juce::RangedAudioParameter*> frequencies;
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < dorven::numBands; ++i)
         frequencies.push_back(dynamic_cast<juce::RangedAudioParameter*>(
             p->apvts.getParameter(dorven::bandParameterId(i, "freq"))));
     // Settle: the first kernel, the detectors.
@@ -185,7 +185,7 @@ void processor(benchmark::State& state, Setup setup, bool automate)
         {
             // Every frequency moves at every block, up and down by 3 %, as host automation.
             const double factor = block % 2 == 0 ? 1.03 : 1.0;
-            for (int i = 0; i < 24; ++i)
+            for (int i = 0; i < dorven::numBands; ++i)
                 frequencies[(size_t) i]->setValueNotifyingHost(
                     frequencies[(size_t) i]->convertTo0to1((float) (bellFrequency(i) * factor)));
         }

@@ -35,7 +35,8 @@ juce::String BandsPanel::chipText(int band, const BandSettings& b)
     return juce::String(band + 1) + "  " + bandTypeNames()[b.type] + "  " + formatFrequency(b.freq, true);
 }
 
-BandsPanel::RowLayout BandsPanel::layoutRowsFor(const std::array<BandSettings, 24>& bands, juce::Rectangle<int> area)
+BandsPanel::RowLayout BandsPanel::layoutRowsFor(const std::array<BandSettings, numBands>& bands,
+                                                juce::Rectangle<int> area)
 {
     RowLayout result;
     std::vector<int> order;
@@ -160,8 +161,8 @@ void BandsPanel::paint(juce::Graphics& g)
     g.setFont(theme::themeFont(12.0f));
     g.setColour(theme::colourOf(Role::textFaint));
     if (headerArea.getWidth() > 100)
-        g.drawText(juce::String(used) + " / 24", headerArea.withTrimmedLeft(58), juce::Justification::centredLeft,
-                   true);
+        g.drawText(juce::String(used) + " / " + juce::String(numBands), headerArea.withTrimmedLeft(58),
+                   juce::Justification::centredLeft, true);
 
     if (used == 0)
     {

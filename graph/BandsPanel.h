@@ -34,7 +34,7 @@ public:
         std::vector<Row> rows;
         int hiddenCount = 0;
     };
-    static RowLayout layoutRowsFor(const std::array<BandSettings, 24>& bands, juce::Rectangle<int> rowArea);
+    static RowLayout layoutRowsFor(const std::array<BandSettings, numBands>& bands, juce::Rectangle<int> rowArea);
     // The chip text: band number, shape and frequency, two spaces apart.
     static juce::String chipText(int band, const BandSettings& settings);
 
@@ -72,7 +72,7 @@ private:
     DorvenAudioProcessor& processor;
     BandActions& actions;
     std::vector<Row> rows;
-    std::array<BandSettings, 24> bands {};
+    std::array<BandSettings, numBands> bands {};
     juce::Rectangle<int> headerArea, rowArea;
     int hoveredRow = -1;
     int hiddenCount = 0;

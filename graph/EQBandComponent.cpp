@@ -132,7 +132,7 @@ void EQBandComponent::linkKnobs()
 
 void EQBandComponent::setBand(int newBand)
 {
-    if (newBand < 0 || newBand >= BandActions::numSlots)
+    if (newBand < 0 || newBand >= numBands)
         newBand = -1;
     if (newBand == band)
         return;
@@ -271,9 +271,9 @@ void EQBandComponent::stepBand(int direction)
     if (band < 0 || ! onBandChange || direction == 0)
         return;
     const int d = direction < 0 ? -1 : 1;
-    for (int i = 1; i < BandActions::numSlots; ++i)
+    for (int i = 1; i < numBands; ++i)
     {
-        const int c = (band + d * i + 48) % BandActions::numSlots;
+        const int c = (band + d * i + 2 * numBands) % numBands;
         if (! actions.isSlotFree(c))
         {
             onBandChange(c);

@@ -129,7 +129,7 @@ GraphAxes FrequencyGraph::axes() const
 
 juce::Point<float> FrequencyGraph::handlePosition(int band) const
 {
-    if (band < 0 || band >= GraphCurves::numBands)
+    if (band < 0 || band >= numBands)
         return {};
     return handlePoint(curves.bands[(size_t) band], axes());
 }
@@ -250,7 +250,7 @@ void FrequencyGraph::setPianoVisible(bool shown)
 
 void FrequencyGraph::selectBand(int band)
 {
-    const bool used = band >= 0 && band < GraphCurves::numBands && curves.bands[(size_t) band].used;
+    const bool used = band >= 0 && band < numBands && curves.bands[(size_t) band].used;
     actions.selection.selectOnly(used ? band : -1);
 }
 

@@ -270,10 +270,10 @@ void GraphCurvePainter::paintPreview()
 void GraphCurvePainter::paintCurves()
 {
     const int primary = graph.getActions().selection.primary();
-    for (int b = 0; b < GraphCurves::numBands; ++b)
+    for (int b = 0; b < numBands; ++b)
         if (b != primary)
             paintBandCurve(b);
-    if (primary >= 0 && primary < GraphCurves::numBands)
+    if (primary >= 0 && primary < numBands)
     {
         paintBandCurve(primary);
         paintTriggerRange(primary);

@@ -31,7 +31,6 @@ public:
 class GraphCurves
 {
 public:
-    static constexpr int numBands = 24;
     static constexpr float liveTolerance = 0.02f; // dB a live gain or point may move unseen
 
     enum SumIndex

@@ -364,7 +364,7 @@ void FrequencyGraph::updateLasso(juce::Point<float> a, juce::Point<float> b)
 void FrequencyGraph::selectAllBands()
 {
     std::vector<int> used;
-    for (int b = 0; b < GraphCurves::numBands; ++b)
+    for (int b = 0; b < numBands; ++b)
         if (curves.bands[(size_t) b].used)
             used.push_back(b);
     actions.selection.set(used, actions.selection.primary());

@@ -5,7 +5,7 @@
 
 namespace dorven
 {
-HandleSet makeHandleSet(const std::array<BandSettings, 24>& bands, const GraphAxes& axes)
+HandleSet makeHandleSet(const std::array<BandSettings, numBands>& bands, const GraphAxes& axes)
 {
     HandleSet set;
     for (size_t b = 0; b < bands.size(); ++b)
@@ -20,7 +20,7 @@ int nearestHandle(const HandleSet& handles, int primary, juce::Point<float> p) n
 {
     int best = -1;
     float bestDistance = 12.0f;
-    for (int b = 0; b < 24; ++b)
+    for (int b = 0; b < numBands; ++b)
     {
         if (! handles.used[(size_t) b])
             continue;
@@ -50,9 +50,9 @@ std::vector<int> lassoSelection(const HandleSet& handles, juce::Rectangle<float>
 {
     std::vector<int> result;
     for (int b : base)
-        if (b >= 0 && b < 24)
+        if (b >= 0 && b < numBands)
             result.push_back(b);
-    for (int b = 0; b < 24; ++b)
+    for (int b = 0; b < numBands; ++b)
     {
         const auto p = handles.points[(size_t) b];
         if (handles.used[(size_t) b] && p.x >= rect.getX() && p.x < rect.getRight() && p.y >= rect.getY()

@@ -11,11 +11,11 @@ namespace dorven
 // Handle points and used flags of the 24 bands as the graph last drew them.
 struct HandleSet
 {
-    std::array<juce::Point<float>, 24> points {};
-    std::array<bool, 24> used {};
+    std::array<juce::Point<float>, numBands> points {};
+    std::array<bool, numBands> used {};
 };
 
-HandleSet makeHandleSet(const std::array<BandSettings, 24>& bands, const GraphAxes& axes);
+HandleSet makeHandleSet(const std::array<BandSettings, numBands>& bands, const GraphAxes& axes);
 
 // The used band whose handle is nearest to p within 12 px (the primary band counts 1 px nearer;
 // the lower index wins a tie), or -1.

@@ -43,7 +43,7 @@ void FrequencyGraph::mouseWheelMove(const juce::MouseEvent& e, const juce::Mouse
     int band = bandAt(p);
     if (band < 0)
         band = actions.selection.primary();
-    if (band < 0 || band >= GraphCurves::numBands || ! curves.bands[(size_t) band].used)
+    if (band < 0 || band >= numBands || ! curves.bands[(size_t) band].used)
         return;
     wheelOverBand(band, d, e.mods.isShiftDown());
     updateCurves(false);
@@ -132,7 +132,7 @@ bool FrequencyGraph::stepFrequency(int primary, double factor)
 
 bool FrequencyGraph::selectNextBand(int primary, bool backwards)
 {
-    const int n = GraphCurves::numBands;
+    const int n = numBands;
     for (int k = 0; k < n; ++k)
     {
         int b = 0;

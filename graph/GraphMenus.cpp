@@ -24,7 +24,7 @@ bool anySlotFree(const BandActions& actions) { return actions.firstFreeSlot() >=
 juce::PopupMenu FrequencyGraph::buildBandMenu(int b) const
 {
     juce::PopupMenu menu;
-    if (b < 0 || b >= GraphCurves::numBands)
+    if (b < 0 || b >= numBands)
         return menu;
     const auto& s = curves.bands[(size_t) b];
     const auto targets = actions.editTargets(b);
@@ -80,7 +80,7 @@ juce::PopupMenu FrequencyGraph::buildBandMenu(int b) const
 
 void FrequencyGraph::showBandMenu(int b)
 {
-    if (b < 0 || b >= GraphCurves::numBands)
+    if (b < 0 || b >= numBands)
         return;
     const auto captured = curves.bands[(size_t) b];
     juce::Component::SafePointer<FrequencyGraph> safe(this);
@@ -93,7 +93,7 @@ void FrequencyGraph::showBandMenu(int b)
 
 void FrequencyGraph::handleBandMenuResult(int b, const BandSettings& captured, int r)
 {
-    if (r == 0 || b < 0 || b >= GraphCurves::numBands)
+    if (r == 0 || b < 0 || b >= numBands)
         return;
     if (r >= 300 && r < 305)
         actions.setPlacement(b, r - 300);

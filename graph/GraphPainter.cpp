@@ -58,7 +58,7 @@ void FrequencyGraph::paint(juce::Graphics& g)
         GraphOverlayPainter overlay(g, *this);
         const int solo = processor.engine.soloBand.load(std::memory_order_relaxed);
         const int primary = actions.selection.primary();
-        for (int b = 0; b < GraphCurves::numBands; ++b)
+        for (int b = 0; b < numBands; ++b)
             if (b != primary)
                 overlay.paintBandHandle(b, solo);
         if (primary >= 0)
@@ -84,7 +84,7 @@ void FrequencyGraph::paint(juce::Graphics& g)
     GraphOverlayPainter overlay(g, *this);
     overlay.paintOverlays(soloBadgeArea);
     const int b = pressedBand >= 0 ? pressedBand : hoverBand;
-    if (b >= 0 && b < GraphCurves::numBands && curves.bands[(size_t) b].used)
+    if (b >= 0 && b < numBands && curves.bands[(size_t) b].used)
         overlay.paintBandLabel(b);
 }
 
@@ -195,7 +195,7 @@ void GraphPainter::paintPianoKeys()
                                                                                 : graph.getActions().selection.primary();
     const auto& bands = graph.getCurves().bands;
     int lit = -1000;
-    if (h >= 0 && h < GraphCurves::numBands && bands[(size_t) h].used)
+    if (h >= 0 && h < numBands && bands[(size_t) h].used)
         lit = noteOfFrequency(bands[(size_t) h].freq);
 
     g.setColour(withAlphaByte(colourOf(Role::black), 0x59));

@@ -14,7 +14,7 @@ std::vector<BandSettings> heardBands(BandActions& actions)
 {
     auto& processor = actions.getProcessor();
     std::vector<BandSettings> bands;
-    for (int slot = 0; slot < BandActions::numSlots; ++slot)
+    for (int slot = 0; slot < numBands; ++slot)
         if (const auto raw = actions.readBand(slot); raw.used && raw.enabled)
             bands.push_back(processor.getEffectiveBand(slot));
     return bands;
@@ -33,13 +33,13 @@ std::vector<MatchBand> writeMatch(BandActions& actions, const std::vector<float>
     const BandSettings freeSlot;
 
     for (const auto& band : previous)
-        if (band.slot >= 0 && band.slot < BandActions::numSlots && actions.readBand(band.slot) == band.settings)
+        if (band.slot >= 0 && band.slot < numBands && actions.readBand(band.slot) == band.settings)
             writeBandSettings(processor.apvts, band.slot, freeSlot);
 
     auto goal = target;
     if (replace)
     {
-        for (int slot = 0; slot < BandActions::numSlots; ++slot)
+        for (int slot = 0; slot < numBands; ++slot)
             if (actions.readBand(slot).used)
                 writeBandSettings(processor.apvts, slot, freeSlot);
     }
@@ -51,7 +51,7 @@ std::vector<MatchBand> writeMatch(BandActions& actions, const std::vector<float>
     }
 
     int freeSlots = 0;
-    for (int slot = 0; slot < BandActions::numSlots; ++slot)
+    for (int slot = 0; slot < numBands; ++slot)
         freeSlots += actions.isSlotFree(slot) ? 1 : 0;
     const int bells = juce::jmin(juce::jmax(1, maxBells), freeSlots);
     if (bells <= 0)

@@ -147,7 +147,7 @@ int ResonanceTool::finish()
     }
 
     int freeSlots = 0;
-    for (int band = 0; band < BandActions::numSlots; ++band)
+    for (int band = 0; band < numBands; ++band)
         freeSlots += bandActions.isSlotFree(band) ? 1 : 0;
 
     const auto peaks = detector.detect(detectionSettings(juce::jmin(freeSlots, 6)));

@@ -14,7 +14,7 @@ namespace
 {
 constexpr int blockSize = 4096;
 
-bool anySpectral(const std::array<BandSettings, 24>& bands)
+bool anySpectral(const std::array<BandSettings, numBands>& bands)
 {
     for (const auto& band : bands)
         if (band.used && band.dynamic && band.spectral && isGainType(band.type))

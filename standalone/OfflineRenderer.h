@@ -20,10 +20,10 @@ public:
     // The settings the export thread works from, copied when it starts.
     struct Job
     {
-        juce::String sourcePath;                 // full path of the file to render
-        juce::String targetPath;                 // full path of the WAV file to produce
-        std::array<BandSettings, 24> bands {};   // effective band records, in band order
-        GlobalSettings globals;                  // bypass and level match stay off
+        juce::String sourcePath;                     // full path of the file to render
+        juce::String targetPath;                     // full path of the WAV file to produce
+        std::array<BandSettings, numBands> bands {}; // effective band records, in band order
+        GlobalSettings globals;                      // bypass and level match stay off
     };
 
     using Completion = std::function<void(bool ok, const juce::String& message)>;

@@ -20,7 +20,7 @@ constexpr float cutQ = 0.7071f;
 
 bool inRange(int band)
 {
-    return band >= 0 && band < BandActions::numSlots;
+    return band >= 0 && band < numBands;
 }
 bool isCutShape(int type)
 {
@@ -207,7 +207,7 @@ void BandActions::clearBands()
     // Clearing is always its own undo step, even when every slot is free already.
     UndoStep step { *this };
     step.take();
-    for (int b = 0; b < numSlots; ++b)
+    for (int b = 0; b < numBands; ++b)
         writeBandChanged(step, b, BandSettings {});
 }
 
@@ -366,7 +366,7 @@ int BandActions::toggleSolo(int band)
 
 int BandActions::firstFreeSlot() const
 {
-    for (int b = 0; b < numSlots; ++b)
+    for (int b = 0; b < numBands; ++b)
         if (isSlotFree(b))
             return b;
     return -1;
@@ -375,7 +375,7 @@ int BandActions::firstFreeSlot() const
 int BandActions::countUsedBands() const
 {
     int n = 0;
-    for (int b = 0; b < numSlots; ++b)
+    for (int b = 0; b < numBands; ++b)
         n += isSlotFree(b) ? 0 : 1;
     return n;
 }

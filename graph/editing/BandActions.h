@@ -19,8 +19,6 @@ namespace dorven
 class BandActions
 {
 public:
-    static constexpr int numSlots = 24;
-
     explicit BandActions(DorvenAudioProcessor& processor);
     ~BandActions();
 

@@ -8,19 +8,19 @@ namespace
 {
 bool inRange(int band)
 {
-    return band >= 0 && band < BandSelection::numSlots;
+    return band >= 0 && band < numBands;
 }
 } // namespace
 
 int BandSelection::lowestSelected() const
 {
-    for (int b = 0; b < numSlots; ++b)
+    for (int b = 0; b < numBands; ++b)
         if (selected.test((size_t) b))
             return b;
     return -1;
 }
 
-void BandSelection::notifyIfChanged(const std::bitset<numSlots>& oldBits, int oldPrimary)
+void BandSelection::notifyIfChanged(const std::bitset<numBands>& oldBits, int oldPrimary)
 {
     if ((oldBits != selected || oldPrimary != primaryBand) && onChange)
         onChange();
@@ -78,14 +78,14 @@ void BandSelection::setPrimary(int band)
 void BandSelection::removeUnused(DorvenAudioProcessor& processor)
 {
     // The graph calls this every frame: nothing is built unless a selected band has gone.
-    std::bitset<numSlots> kept;
-    for (int b = 0; b < numSlots; ++b)
+    std::bitset<numBands> kept;
+    for (int b = 0; b < numBands; ++b)
         if (selected.test((size_t) b) && processor.getBandSettings(b).used)
             kept.set((size_t) b);
     if (kept == selected)
         return;
     std::vector<int> bands;
-    for (int b = 0; b < numSlots; ++b)
+    for (int b = 0; b < numBands; ++b)
         if (kept.test((size_t) b))
             bands.push_back(b);
     set(bands, primaryBand);
@@ -94,7 +94,7 @@ void BandSelection::removeUnused(DorvenAudioProcessor& processor)
 std::vector<int> BandSelection::getSelected() const
 {
     std::vector<int> result;
-    for (int b = 0; b < numSlots; ++b)
+    for (int b = 0; b < numBands; ++b)
         if (selected.test((size_t) b))
             result.push_back(b);
     return result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/BandSettings.h"
+
 #include <bitset>
 #include <functional>
 #include <vector>
@@ -14,8 +16,6 @@ namespace dorven
 class BandSelection
 {
 public:
-    static constexpr int numSlots = 24;
-
     // Called after any change of the selected set or of the primary; runs inside the changing call.
     std::function<void()> onChange;
 
@@ -34,15 +34,15 @@ public:
     std::vector<int> getSelected() const;
     int count() const { return (int) selected.count(); }
     bool hasMultiple() const { return count() > 1; }
-    bool isSelected(int band) const { return band >= 0 && band < numSlots && selected.test((size_t) band); }
+    bool isSelected(int band) const { return band >= 0 && band < numBands && selected.test((size_t) band); }
     int primary() const { return primaryBand; }
 
 private:
-    std::bitset<numSlots> selected;
+    std::bitset<numBands> selected;
     int primaryBand = -1;
 
     int lowestSelected() const;
     // Calls onChange when the bits or the primary differ from the given earlier state.
-    void notifyIfChanged(const std::bitset<numSlots>& oldBits, int oldPrimary);
+    void notifyIfChanged(const std::bitset<numBands>& oldBits, int oldPrimary);
 };
 } // namespace dorven

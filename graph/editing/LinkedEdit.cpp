@@ -37,7 +37,7 @@ void LinkedEdit::begin(int band, const juce::StringArray& suffixes)
 {
     end();
     const auto& selection = actions.selection;
-    if (band < 0 || band >= BandActions::numSlots || ! selection.isSelected(band) || ! selection.hasMultiple())
+    if (band < 0 || band >= numBands || ! selection.isSelected(band) || ! selection.hasMultiple())
         return;
 
     primaryBand = band;

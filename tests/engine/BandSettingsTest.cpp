@@ -224,7 +224,7 @@ TEST(BandSettings, ProcessorGivesTheEffectiveBand)
     set("analog", 1.0f);
     EXPECT_TRUE(p.getEffectiveBand(4).analog);
     EXPECT_EQ(p.getEffectiveBand(-1), BandSettings {});
-    EXPECT_EQ(p.getEffectiveBand(24), BandSettings {});
+    EXPECT_EQ(p.getEffectiveBand(dorven::numBands), BandSettings {});
 }
 
 TEST(BandSettings, WriteOrderAndGestures)

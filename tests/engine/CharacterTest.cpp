@@ -152,7 +152,7 @@ TEST(AutoGain, Cases)
     estimator.prepare(48000.0);
     for (const auto& c : cases)
     {
-        std::array<BandSettings, 24> bands {};
+        std::array<BandSettings, dorven::numBands> bands {};
         for (size_t i = 0; i < c.bands.size(); ++i)
             bands[i * 3] = c.bands[i];
         const double dB = estimator.estimate(bands.data());
@@ -166,8 +166,8 @@ TEST(AutoGain, EstimateDoesNotAllocate)
 {
     dorven::AutoGain estimator;
     estimator.prepare(96000.0);
-    std::array<BandSettings, 24> bands {};
-    for (int i = 0; i < 24; ++i)
+    std::array<BandSettings, dorven::numBands> bands {};
+    for (int i = 0; i < dorven::numBands; ++i)
         bands[(size_t) i] = band(i % 2 ? dorven::lowShelf : dorven::bell, 50.0 * (i + 1), 3.0);
     dorven::test::AllocationCounter counter;
     const double dB = estimator.estimate(bands.data());

@@ -184,7 +184,7 @@ TEST(EqEngine, ProcessNeverAllocatesWhateverChanges)
         b.enabled = step % 11 != 0;
         b.analog = step % 2 == 0;
         b.spectral = step % 7 == 0;
-        engine->setBand(step % 24, b);
+        engine->setBand(step % dorven::numBands, b);
         GlobalSettings g;
         g.bypass = step % 17 == 5;
         g.invert = step % 9 == 0;
@@ -195,8 +195,8 @@ TEST(EqEngine, ProcessNeverAllocatesWhateverChanges)
         g.mode = (step / 30) % 3;
         g.lpResolution = step % 3;
         engine->setGlobals(g);
-        engine->soloBand.store(step % 13 == 0 ? step % 24 : -1);
-        engine->listenBand.store(step % 19 == 0 ? step % 24 : -1);
+        engine->soloBand.store(step % 13 == 0 ? step % dorven::numBands : -1);
+        engine->listenBand.store(step % 19 == 0 ? step % dorven::numBands : -1);
         float* at[2] = { channels[0] + offset, channels[1] + offset };
         const float* sc[2] = { sidechain[0] + offset, sidechain[1] + offset };
         engine->process(at, 2, 500, step % 2 == 0 ? sc : nullptr, 2);

@@ -36,7 +36,7 @@ struct FakeSource : dorven::InstanceSource
     juce::Colour colour;
     dorven::AudioTap tap;
     double rate = 48000.0;
-    std::array<dorven::BandSettings, 24> bands {};
+    std::array<dorven::BandSettings, dorven::numBands> bands {};
     double phase = 0.0;
 };
 

@@ -16,7 +16,7 @@ namespace
 using dorven::BandSettings;
 using dorven::PhaseStage;
 
-std::array<BandSettings, 24> noBands()
+std::array<BandSettings, dorven::numBands> noBands()
 {
     return {};
 }

@@ -37,8 +37,8 @@ using Stereo = std::array<std::vector<float>, 2>;
 // The 24 band monitors the stage writes, and the list of them it takes.
 struct Monitors
 {
-    std::array<dorven::BandMonitor, 24> bands;
-    std::array<dorven::BandMonitor*, 24> pointers {};
+    std::array<dorven::BandMonitor, dorven::numBands> bands;
+    std::array<dorven::BandMonitor*, dorven::numBands> pointers {};
     Monitors()
     {
         for (size_t i = 0; i < bands.size(); ++i)
@@ -241,7 +241,7 @@ TEST(SpectralDynamics, ProcessNeverAllocates)
     dorven::test::AllocationCounter counter;
     for (int round = 0; round < 6; ++round)
     {
-        for (int i = 0; i < 24; ++i)
+        for (int i = 0; i < dorven::numBands; ++i)
         {
             auto b = spectralBell(100.0 * (i + 1) + round, 2.0, -40.0, round % 2 ? -6.0 : 4.0);
             b.used = round % 3 != 2;
@@ -262,7 +262,7 @@ TEST(SpectralDynamics, ManyCurveChangesAreSpreadButAllArrive)
     SpectralDynamics stage;
     stage.prepare(48000.0, 2);
     Monitors monitors;
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < dorven::numBands; ++i)
     {
         auto b = spectralBell(1000.0 + 10.0 * i, 0.7, -60.0, -6.0);
         b.type = dorven::highShelf;
@@ -272,12 +272,12 @@ TEST(SpectralDynamics, ManyCurveChangesAreSpreadButAllArrive)
     stage.clear();
     run(stage, noise(512), monitors.list()); // one frame
     int acting = 0;
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < dorven::numBands; ++i)
         acting += monitors[(size_t) i].displayGainDb() < -0.01f ? 1 : 0; // 0 until its curve exists
     EXPECT_GT(acting, 0);
     EXPECT_LT(acting, 24);
 
     run(stage, noise(24000), monitors.list());
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < dorven::numBands; ++i)
         EXPECT_LT(monitors[(size_t) i].displayGainDb(), -0.01f) << i;
 }

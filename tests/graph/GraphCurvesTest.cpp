@@ -14,9 +14,9 @@ namespace
 struct FakeSource : GraphCurveSource
 {
     double rate = 48000.0;
-    std::array<BandSettings, 24> records {};
-    std::array<float, 24> dynamicGain {};
-    std::array<std::array<float, 240>, 24> spectral {};
+    std::array<BandSettings, numBands> records {};
+    std::array<float, numBands> dynamicGain {};
+    std::array<std::array<float, 240>, numBands> spectral {};
 
     double sampleRate() const override { return rate; }
     BandSettings effectiveBand(int b) const override { return records[(size_t) b]; }

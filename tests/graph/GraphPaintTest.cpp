@@ -185,7 +185,7 @@ TEST_F(GraphPaintTest, LegendCases)
     const auto plot = graph->getPlotArea();
     for (const auto& c : cases)
     {
-        for (int b = 0; b < 24; ++b)
+        for (int b = 0; b < numBands; ++b)
             set(b, "used", 0.0f);
         tick();
         // Baseline: the same bands in stereo draw no legend.

@@ -147,7 +147,7 @@ TEST(MatchPanel, MatchingTwiceAddsNoBandsAndKeepsWhatTheUserMoved)
         rig.actions.setParameter(moved, "freq", 77.0f);
         panel.match();
         int at77 = 0;
-        for (int slot = 0; slot < BandActions::numSlots; ++slot)
+        for (int slot = 0; slot < dorven::numBands; ++slot)
             at77 += rig.actions.readBand(slot).used && rig.actions.readBand(slot).freq == 77.0f ? 1 : 0;
         EXPECT_EQ(at77, replace ? 0 : 1) << replace;
         EXPECT_EQ(rig.usedBands(), replace ? first : first + 1) << replace;

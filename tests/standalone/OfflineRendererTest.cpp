@@ -74,7 +74,7 @@ double magnitudeDb(const float* x, int n, double f, double rate)
     return 20.0 * std::log10(std::abs(sum));
 }
 
-double cascadeDb(const std::array<BandSettings, 24>& bands, double f, double rate)
+double cascadeDb(const std::array<BandSettings, numBands>& bands, double f, double rate)
 {
     std::complex<double> h = 1.0;
     for (const auto& band : bands)
@@ -87,7 +87,7 @@ double cascadeDb(const std::array<BandSettings, 24>& bands, double f, double rat
 juce::AudioBuffer<float> engineOutput(const OfflineRenderer::Job& job, const test::AudioData& source, int latency)
 {
     EqEngine engine;
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < numBands; ++i)
         engine.setBand(i, job.bands[(size_t) i]);
     engine.setGlobals(job.globals);
     const int channels = juce::jmin(2, source.channels);
@@ -127,7 +127,7 @@ OfflineRenderer::Job jobFromPreset(const juce::String& presetId, const juce::Fil
     if (xml != nullptr)
         processor.presetLibrary.applyPresetXml(*xml, nullptr);
     auto job = jobFor(source, target);
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < numBands; ++i)
         job.bands[(size_t) i] = processor.getEffectiveBand(i);
     return job;
 }

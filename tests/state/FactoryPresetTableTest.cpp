@@ -410,7 +410,7 @@ TEST_F(FactoryLoadFixture, EveryRowLoadedAndWrittenReadsBackTheSameBands)
         for (size_t i = 0; i < bands.size(); ++i)
             EXPECT_TRUE(sameBand(bands[i], row.bands[i])) << row.id << " band " << i + 1 << "\n  read   " << describe(bands[i])
                                                          << "\n  loaded " << describe(row.bands[i]);
-        for (int slot = (int) row.bands.size(); slot < 24; ++slot)
+        for (int slot = (int) row.bands.size(); slot < numBands; ++slot)
             EXPECT_FALSE(band(slot).used) << row.id << " slot " << slot + 1;
     }
 }

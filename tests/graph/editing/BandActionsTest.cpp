@@ -105,7 +105,7 @@ TEST_F(BandActionsTest, DuplicateCopiesEverythingAtAHigherFrequency)
     EXPECT_EQ(undoSteps(), 1);
 
     EXPECT_EQ(actions.duplicateBand(5), -1); // a free slot
-    EXPECT_EQ(actions.duplicateBand(24), -1);
+    EXPECT_EQ(actions.duplicateBand(numBands), -1);
     EXPECT_EQ(undoSteps(), 1);
 }
 
@@ -144,7 +144,7 @@ TEST_F(BandActionsTest, EditTargetsFollowTheSelection)
     EXPECT_EQ(actions.editTargets(9), (V { 2, 5 })); // selected but free: the used ones only
     EXPECT_EQ(actions.editTargets(7), (V { 7 }));
     EXPECT_EQ(actions.editTargets(-1), V {});
-    EXPECT_EQ(actions.editTargets(24), V {});
+    EXPECT_EQ(actions.editTargets(numBands), V {});
     actions.selection.selectOnly(9);
     EXPECT_EQ(actions.editTargets(9), (V { 9 })); // alone, used or not
 
@@ -286,7 +286,7 @@ TEST_F(BandActionsTest, SettersTakeOneStepOnlyWhenSomethingChanges)
     actions.setParameter(4, "gain", 5.0f);
     actions.setParameter(4, "freq", std::numeric_limits<float>::infinity());
     actions.setParameter(4, "q", std::numeric_limits<float>::quiet_NaN());
-    actions.setParameter(24, "gain", 5.0f);
+    actions.setParameter(numBands, "gain", 5.0f);
     EXPECT_EQ(undoSteps(), steps);
     EXPECT_NEAR(band(4).gain, 5.0f, 1e-4f);
     EXPECT_NEAR(band(4).freq, 400.0f, 0.01f);

@@ -66,7 +66,7 @@ protected:
     void place(int index, const BandSettings& b) { writeBandSettings(processor->apvts, index, b); }
     void fillAllSlots()
     {
-        for (int i = 0; i < BandActions::numSlots; ++i)
+        for (int i = 0; i < numBands; ++i)
             place(i, bell, 100.0f + 100.0f * (float) i);
     }
 };

@@ -36,7 +36,7 @@ TEST(BandSelection, SelectOnlyAndSet)
     EXPECT_EQ(s.count(), 3);
     EXPECT_TRUE(s.hasMultiple());
 
-    s.selectOnly(24); // out of range clears
+    s.selectOnly(numBands); // out of range clears
     EXPECT_EQ(w.notifications, 3);
     EXPECT_EQ(s.count(), 0);
     EXPECT_EQ(s.primary(), -1);
@@ -77,7 +77,7 @@ TEST(BandSelection, ToggleAndPrimary)
         EXPECT_EQ(w.selection.primary(), c.expectPrimary);
         EXPECT_EQ(w.notifications, 1);
         w.selection.toggle(-1);
-        w.selection.toggle(24);
+        w.selection.toggle(numBands);
         EXPECT_EQ(w.notifications, 1);
     }
 
