@@ -1,28 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "engine/BandProcessor.h"
+#include "support/TestSupport.h"
 
 #include <cmath>
 #include <vector>
 
 using dorven::BandProcessor;
 using dorven::BandSettings;
+using dorven::test::usedBand;
 
 namespace
 {
 constexpr double rate = 48000.0;
 constexpr int sub = 32;
-
-BandSettings bellAt(float freq, float gain, float q = 1.0f)
-{
-    BandSettings b;
-    b.used = true;
-    b.type = dorven::bell;
-    b.freq = freq;
-    b.gain = gain;
-    b.q = q;
-    return b;
-}
 
 struct Band
 {
@@ -91,9 +82,9 @@ TEST(BandProcessor, GainComputerKneeAndRange)
 
 TEST(BandProcessor, GainGlidesLinearlyInDbOverExactly30MsWithoutCrossfade)
 {
-    Band band(bellAt(1000.0f, 0.0f));
+    Band band(usedBand(dorven::bell, 1000.0f, 0.0f));
     band.blocks(1);
-    band.p.setSettings(bellAt(1000.0f, 12.0f));
+    band.p.setSettings(usedBand(dorven::bell, 1000.0f, 12.0f));
     const int steps = (int) std::floor(0.03 * rate); // 1440 samples
     for (int done = sub; done <= steps; done += sub)
     {
@@ -110,9 +101,9 @@ TEST(BandProcessor, GainGlidesLinearlyInDbOverExactly30MsWithoutCrossfade)
 
 TEST(BandProcessor, FrequencyAndQGlideGeometricallyOver30Ms)
 {
-    Band band(bellAt(1000.0f, 6.0f, 1.0f));
+    Band band(usedBand(dorven::bell, 1000.0f, 6.0f, 1.0f));
     band.blocks(1);
-    band.p.setSettings(bellAt(4000.0f, 6.0f, 4.0f));
+    band.p.setSettings(usedBand(dorven::bell, 4000.0f, 6.0f, 4.0f));
     band.blocks(45, 16); // 720 samples = half of the glide
     EXPECT_NEAR(band.p.getSmoothedFrequency(), 2000.0, 2000.0 * 1e-6);
     EXPECT_NEAR(band.p.getSmoothedQ(), 2.0, 2.0 * 1e-6);
@@ -126,9 +117,9 @@ TEST(BandProcessor, FrequencyAndQGlideGeometricallyOver30Ms)
 
 TEST(BandProcessor, ShapeChangeCrossfadesOver30MsAndASecondChangeWaits)
 {
-    Band band(bellAt(1000.0f, 6.0f));
+    Band band(usedBand(dorven::bell, 1000.0f, 6.0f));
     band.blocks(2);
-    auto shelf = bellAt(1000.0f, 6.0f);
+    auto shelf = usedBand(dorven::bell, 1000.0f, 6.0f);
     shelf.type = dorven::lowShelf;
     band.p.setSettings(shelf);
     band.blocks(1);
@@ -150,7 +141,7 @@ TEST(BandProcessor, ShapeChangeCrossfadesOver30MsAndASecondChangeWaits)
 
 TEST(BandProcessor, ShelfSlopeRedesignsOnlyWhenTheOrderChanges)
 {
-    auto shelf = bellAt(300.0f, 6.0f, 0.7f);
+    auto shelf = usedBand(dorven::bell, 300.0f, 6.0f, 0.7f);
     shelf.type = dorven::lowShelf;
     shelf.slope = 6;
     Band band(shelf);
@@ -170,11 +161,11 @@ TEST(BandProcessor, ShelfSlopeRedesignsOnlyWhenTheOrderChanges)
 
 TEST(BandProcessor, SwitchingOnFromSilenceJumpsAndFadesInOver20Ms)
 {
-    BandSettings off = bellAt(1000.0f, 0.0f);
+    BandSettings off = usedBand(dorven::bell, 1000.0f, 0.0f);
     off.used = false;
     Band band(off);
     band.blocks(2);
-    band.p.setSettings(bellAt(5000.0f, 6.0f, 2.0f));
+    band.p.setSettings(usedBand(dorven::bell, 5000.0f, 6.0f, 2.0f));
     band.blocks(1);
     EXPECT_EQ(band.p.getSmoothedFrequency(), 5000.0);
     EXPECT_EQ(band.p.getSmoothedGain(), 6.0);
@@ -185,9 +176,9 @@ TEST(BandProcessor, SwitchingOnFromSilenceJumpsAndFadesInOver20Ms)
 
 TEST(BandProcessor, PlacementChangeFadesOutSwitchesAtSilenceAndFadesIn)
 {
-    Band band(bellAt(1000.0f, 6.0f));
+    Band band(usedBand(dorven::bell, 1000.0f, 6.0f));
     band.blocks(1);
-    auto left = bellAt(1000.0f, 6.0f);
+    auto left = usedBand(dorven::bell, 1000.0f, 6.0f);
     left.placement = dorven::placeLeft;
     band.p.setSettings(left);
     EXPECT_EQ(band.p.getRampTarget(), 0.0);
@@ -201,7 +192,7 @@ TEST(BandProcessor, PlacementChangeFadesOutSwitchesAtSilenceAndFadesIn)
 
 TEST(BandProcessor, DynamicBellCutsOrBoostsByTheLevelInTheBand)
 {
-    auto dyn = bellAt(1000.0f, 0.0f);
+    auto dyn = usedBand(dorven::bell, 1000.0f, 0.0f);
     dyn.dynamic = true;
     dyn.threshold = -30.0f;
     dyn.range = -6.0f;
@@ -224,7 +215,7 @@ TEST(BandProcessor, DynamicBellCutsOrBoostsByTheLevelInTheBand)
 
 TEST(BandProcessor, SidechainKeyedBandWithoutSidechainHearsItsOwnInput)
 {
-    auto dyn = bellAt(1000.0f, 0.0f);
+    auto dyn = usedBand(dorven::bell, 1000.0f, 0.0f);
     dyn.dynamic = true;
     dyn.sidechain = true;
     {
@@ -242,7 +233,7 @@ TEST(BandProcessor, SidechainKeyedBandWithoutSidechainHearsItsOwnInput)
 
 TEST(BandProcessor, AutoTimingAttack2MsReleaseFrom30TowardsMs600)
 {
-    auto dyn = bellAt(1000.0f, 0.0f);
+    auto dyn = usedBand(dorven::bell, 1000.0f, 0.0f);
     dyn.dynamic = true;
     dyn.autoTiming = true;
     Band band(dyn);
@@ -290,7 +281,7 @@ TEST(BandProcessor, ThresholdLearnCountsLevelsAboveMinus80AndSuggests)
 
 TEST(BandProcessor, LearningOnAPlainBandRunsTheDetectorWithoutChangingTheGain)
 {
-    Band band(bellAt(1000.0f, 3.0f));
+    Band band(usedBand(dorven::bell, 1000.0f, 3.0f));
     auto& monitor = band.p.getMonitor();
     monitor.startLearning();
     band.play(0.5, 1000.0, 1.0);

@@ -12,6 +12,7 @@
 namespace
 {
 using dorven::BandSettings;
+using dorven::test::usedBand;
 
 struct SubBlock
 {
@@ -23,17 +24,6 @@ struct SubBlock
             left[i] = right[i] = value;
     }
 };
-
-BandSettings band(int type, double freq, double gain, double q = 1.0)
-{
-    BandSettings b;
-    b.used = true;
-    b.type = type;
-    b.freq = (float) freq;
-    b.gain = (float) gain;
-    b.q = (float) q;
-    return b;
-}
 } // namespace
 
 TEST(Character, CurvesAtKnownPoints)
@@ -130,23 +120,27 @@ TEST(AutoGain, Cases)
         std::vector<BandSettings> bands;
         double low, high;
     };
-    auto disabled = band(dorven::bell, 1000.0, 12.0);
+    auto disabled = usedBand(dorven::bell, 1000.0, 12.0);
     disabled.enabled = false;
-    auto unused = band(dorven::bell, 1000.0, 12.0);
+    auto unused = usedBand(dorven::bell, 1000.0, 12.0);
     unused.used = false;
     const Case cases[] = {
         { "no bands", {}, 0.0, 0.0 },
-        { "shelf +12 at 10 Hz", { band(dorven::highShelf, 10.0, 12.0, 0.7071) }, -12.2, -11.5 },
-        { "shelf +30 at 10 Hz", { band(dorven::highShelf, 10.0, 30.0, 0.7071) }, -24.0, -24.0 },
-        { "shelf -30 at 10 Hz", { band(dorven::highShelf, 10.0, -30.0, 0.7071) }, 24.0, 24.0 },
-        { "narrow bell +6", { band(dorven::bell, 1000.0, 6.0, 8.0) }, -0.5, -0.01 },
+        { "shelf +12 at 10 Hz", { usedBand(dorven::highShelf, 10.0, 12.0, 0.7071) }, -12.2, -11.5 },
+        { "shelf +30 at 10 Hz", { usedBand(dorven::highShelf, 10.0, 30.0, 0.7071) }, -24.0, -24.0 },
+        { "shelf -30 at 10 Hz", { usedBand(dorven::highShelf, 10.0, -30.0, 0.7071) }, 24.0, 24.0 },
+        { "narrow bell +6", { usedBand(dorven::bell, 1000.0, 6.0, 8.0) }, -0.5, -0.01 },
         { "disabled and unused", { disabled, unused }, 0.0, 0.0 },
         { "shapes without gain",
-          { band(dorven::lowCut, 200.0, 12.0), band(dorven::highCut, 2000.0, 12.0), band(dorven::notch, 1000.0, 12.0),
-            band(dorven::bandPass, 1000.0, 12.0), band(dorven::allPass, 1000.0, 12.0) },
+          { usedBand(dorven::lowCut, 200.0, 12.0), usedBand(dorven::highCut, 2000.0, 12.0),
+            usedBand(dorven::notch, 1000.0, 12.0), usedBand(dorven::bandPass, 1000.0, 12.0),
+            usedBand(dorven::allPass, 1000.0, 12.0) },
           0.0,
           0.0 },
-        { "two opposite bells", { band(dorven::bell, 1000.0, 6.0), band(dorven::bell, 1000.0, -6.0) }, -1e-9, 1e-9 },
+        { "two opposite bells",
+          { usedBand(dorven::bell, 1000.0, 6.0), usedBand(dorven::bell, 1000.0, -6.0) },
+          -1e-9,
+          1e-9 },
     };
     dorven::AutoGain estimator;
     estimator.prepare(48000.0);
@@ -168,7 +162,7 @@ TEST(AutoGain, EstimateDoesNotAllocate)
     estimator.prepare(96000.0);
     std::array<BandSettings, dorven::numBands> bands {};
     for (int i = 0; i < dorven::numBands; ++i)
-        bands[(size_t) i] = band(i % 2 ? dorven::lowShelf : dorven::bell, 50.0 * (i + 1), 3.0);
+        bands[(size_t) i] = usedBand(i % 2 ? dorven::lowShelf : dorven::bell, 50.0 * (i + 1), 3.0);
     dorven::test::AllocationCounter counter;
     const double dB = estimator.estimate(bands.data());
     EXPECT_EQ(counter.count(), 0u);

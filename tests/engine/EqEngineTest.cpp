@@ -11,23 +11,10 @@
 using dorven::BandSettings;
 using dorven::EqEngine;
 using dorven::GlobalSettings;
+using dorven::test::usedBand;
 
 namespace
 {
-BandSettings makeBand(int type, float freq, float gain, float q = 1.0f, int slope = 12,
-                      int placement = dorven::placeStereo)
-{
-    BandSettings b;
-    b.used = true;
-    b.type = type;
-    b.freq = freq;
-    b.gain = gain;
-    b.q = q;
-    b.slope = slope;
-    b.placement = placement;
-    return b;
-}
-
 struct Signal
 {
     std::vector<float> left, right;
@@ -86,18 +73,18 @@ TEST(EqEngine, StaticSettingsGiveTheSameOutputForAnyBlockSize)
 {
     using namespace dorven;
     std::vector<BandSettings> bandList {
-        makeBand(bell, 120.0f, 6.0f, 1.0f),
-        makeBand(lowShelf, 80.0f, -4.0f, 0.7f, 24),
-        makeBand(highShelf, 9000.0f, 3.0f, 0.7f, 9),
-        makeBand(lowCut, 30.0f, 0.0f, 0.7071f, 96),
-        makeBand(highCut, 18000.0f, 0.0f, 0.7071f, 1000),
-        makeBand(bell, 2000.0f, -5.0f, 4.0f, 12, placeMid),
-        makeBand(bell, 5000.0f, 4.0f, 2.0f, 12, placeSide),
-        makeBand(notch, 3000.0f, 0.0f, 8.0f, 12, placeLeft),
-        makeBand(tiltShelf, 1000.0f, 3.0f, 0.7f, 6, placeRight),
-        makeBand(flatTilt, 1000.0f, -2.0f),
-        makeBand(allPass, 700.0f, 0.0f, 0.7f),
-        makeBand(bell, 400.0f, 0.0f), // identity
+        usedBand(bell, 120.0f, 6.0f, 1.0f),
+        usedBand(lowShelf, 80.0f, -4.0f, 0.7f, 24),
+        usedBand(highShelf, 9000.0f, 3.0f, 0.7f, 9),
+        usedBand(lowCut, 30.0f, 0.0f, 0.7071f, 96),
+        usedBand(highCut, 18000.0f, 0.0f, 0.7071f, 1000),
+        usedBand(bell, 2000.0f, -5.0f, 4.0f, 12, placeMid),
+        usedBand(bell, 5000.0f, 4.0f, 2.0f, 12, placeSide),
+        usedBand(notch, 3000.0f, 0.0f, 8.0f, 12, placeLeft),
+        usedBand(tiltShelf, 1000.0f, 3.0f, 0.7f, 6, placeRight),
+        usedBand(flatTilt, 1000.0f, -2.0f),
+        usedBand(allPass, 700.0f, 0.0f, 0.7f),
+        usedBand(bell, 400.0f, 0.0f), // identity
     };
     bandList[0].analog = true;
     bandList[1].analog = true;
@@ -131,7 +118,7 @@ TEST(EqEngine, BypassGivesTheInputDelayedByTheLatencyBitForBit)
         g.mode = mode;
         g.bypass = true;
         g.inputGainDb = 6.0f;
-        auto engine = makeEngine({ makeBand(bell, 1000.0f, 12.0f), makeBand(lowCut, 200.0f, 0.0f) }, g);
+        auto engine = makeEngine({ usedBand(bell, 1000.0f, 12.0f), usedBand(lowCut, 200.0f, 0.0f) }, g);
         const int latency = latencyForMode(mode, 1, false, 48000.0);
         ASSERT_EQ(engine->getAlignmentLatency(), latency);
         Signal input(6000, 3);
@@ -151,7 +138,7 @@ TEST(EqEngine, SwitchingBypassOnReachesTheDrySignalWithin20Ms)
 {
     using namespace dorven;
     GlobalSettings g;
-    auto engine = makeEngine({ makeBand(bell, 1000.0f, 12.0f) }, g);
+    auto engine = makeEngine({ usedBand(bell, 1000.0f, 12.0f) }, g);
     Signal input(4800, 5);
     Signal s = input;
     run(*engine, s, 480, false, 0, 2400);
@@ -166,7 +153,7 @@ TEST(EqEngine, SwitchingBypassOnReachesTheDrySignalWithin20Ms)
 TEST(EqEngine, ProcessNeverAllocatesWhateverChanges)
 {
     using namespace dorven;
-    auto engine = makeEngine({ makeBand(bell, 1000.0f, 6.0f) });
+    auto engine = makeEngine({ usedBand(bell, 1000.0f, 6.0f) });
     Signal s(48000, 11);
     float* channels[2] = { s.left.data(), s.right.data() };
     const float* sidechain[2] = { s.right.data(), s.left.data() };
@@ -175,7 +162,7 @@ TEST(EqEngine, ProcessNeverAllocatesWhateverChanges)
     int offset = 0;
     for (int step = 0; step < 90; ++step)
     {
-        BandSettings b = makeBand(step % 10, 200.0f + 50.0f * step, (float) (step % 7) - 3.0f, 0.5f + 0.1f * step,
+        BandSettings b = usedBand(step % 10, 200.0f + 50.0f * step, (float) (step % 7) - 3.0f, 0.5f + 0.1f * step,
                                   slopeValues[(size_t) (step % (int) slopeValues.size())], step % 5);
         b.dynamic = step % 3 == 0;
         b.sidechain = step % 4 == 0;
@@ -210,8 +197,8 @@ TEST(EqEngine, MonoInputIgnoresRightAndSideBandsAndTreatsMidAsTheSignal)
     using namespace dorven;
     Signal input(4800, 9);
     {
-        auto engine = makeEngine({ makeBand(bell, 1000.0f, 12.0f, 1.0f, 12, placeRight),
-                                   makeBand(highShelf, 2000.0f, -12.0f, 0.7f, 12, placeSide) },
+        auto engine = makeEngine({ usedBand(bell, 1000.0f, 12.0f, 1.0f, 12, placeRight),
+                                   usedBand(highShelf, 2000.0f, -12.0f, 0.7f, 12, placeSide) },
                                  {}, 1);
         Signal s = input;
         run(*engine, s, 256, true);
@@ -219,8 +206,8 @@ TEST(EqEngine, MonoInputIgnoresRightAndSideBandsAndTreatsMidAsTheSignal)
             ASSERT_EQ(s.left[i], input.left[i]) << i;
     }
     {
-        auto mid = makeEngine({ makeBand(bell, 1000.0f, 12.0f, 1.0f, 12, placeMid) }, {}, 1);
-        auto stereo = makeEngine({ makeBand(bell, 1000.0f, 12.0f, 1.0f, 12, placeStereo) }, {}, 1);
+        auto mid = makeEngine({ usedBand(bell, 1000.0f, 12.0f, 1.0f, 12, placeMid) }, {}, 1);
+        auto stereo = makeEngine({ usedBand(bell, 1000.0f, 12.0f, 1.0f, 12, placeStereo) }, {}, 1);
         Signal a = input, b = input;
         run(*mid, a, 256, true);
         run(*stereo, b, 256, true);
@@ -235,8 +222,8 @@ TEST(EqEngine, MidAndSideBandsActOnlyOnTheirPart)
     // A mono-compatible input (L = R) has no side: a "Side" band leaves it alone, a "Mid" band does not.
     Signal input(4800, 2);
     input.right = input.left;
-    auto side = makeEngine({ makeBand(bell, 1000.0f, 12.0f, 1.0f, 12, placeSide) });
-    auto mid = makeEngine({ makeBand(bell, 1000.0f, 12.0f, 1.0f, 12, placeMid) });
+    auto side = makeEngine({ usedBand(bell, 1000.0f, 12.0f, 1.0f, 12, placeSide) });
+    auto mid = makeEngine({ usedBand(bell, 1000.0f, 12.0f, 1.0f, 12, placeMid) });
     Signal a = input, b = input;
     run(*side, a, 512);
     run(*mid, b, 512);
@@ -257,7 +244,7 @@ TEST(EqEngine, SoloOfALowCutPlaysWhatTheCutRemovesAndListenWins)
     auto highTone = sine(length, 8000.0, 0.5);
     auto play = [&](const std::vector<float>& tone, int solo, int listen, float level)
     {
-        auto engine = makeEngine({ makeBand(lowCut, 1000.0f, 0.0f, 0.7071f, 24), makeBand(bell, 5000.0f, 0.0f) });
+        auto engine = makeEngine({ usedBand(lowCut, 1000.0f, 0.0f, 0.7071f, 24), usedBand(bell, 5000.0f, 0.0f) });
         engine->soloBand.store(solo);
         engine->listenBand.store(listen);
         engine->soloLevel.store(level);
@@ -308,7 +295,7 @@ TEST(EqEngine, ModeChangeFadesOutMutesForTheNewLatencyAndFadesIn)
 {
     using namespace dorven;
     GlobalSettings g;
-    auto engine = makeEngine({ makeBand(bell, 1000.0f, 3.0f) }, g);
+    auto engine = makeEngine({ usedBand(bell, 1000.0f, 3.0f) }, g);
     // A continuous input; out[i] is the engine's output for in[i].
     const int total = 48000 * 12;
     Signal input(total, 4);
@@ -327,7 +314,7 @@ TEST(EqEngine, ModeChangeFadesOutMutesForTheNewLatencyAndFadesIn)
     g.lpResolution = 2;
     g.bypass = true;
     engine->setGlobals(g);
-    BandSettings spectral = makeBand(bell, 3000.0f, 0.0f);
+    BandSettings spectral = usedBand(bell, 3000.0f, 0.0f);
     spectral.dynamic = true;
     spectral.spectral = true;
     engine->setBand(1, spectral);
@@ -361,7 +348,7 @@ TEST(EqEngine, ModeChangeFadesOutMutesForTheNewLatencyAndFadesIn)
 TEST(EqEngine, DenormalInputComesOutFlushed)
 {
     using namespace dorven;
-    auto engine = makeEngine({ makeBand(bell, 100.0f, 12.0f, 0.5f), makeBand(lowShelf, 50.0f, 6.0f, 0.7f, 24) });
+    auto engine = makeEngine({ usedBand(bell, 100.0f, 12.0f, 0.5f), usedBand(lowShelf, 50.0f, 6.0f, 0.7f, 24) });
     Signal s(4096);
     std::fill(s.left.begin(), s.left.end(), 1.0e-39f);
     std::fill(s.right.begin(), s.right.end(), -1.0e-39f);
@@ -393,7 +380,7 @@ TEST(EqEngine, OnlyChangesThatMoveTheLatencyStartATransition)
         GlobalSettings g;
         g.mode = c.mode;
         g.lpResolution = c.resolution;
-        auto engine = makeEngine({ makeBand(bell, 1000.0f, 3.0f) }, g);
+        auto engine = makeEngine({ usedBand(bell, 1000.0f, 3.0f) }, g);
         Signal s(2048);
         run(*engine, s, 512, false, 0, 1024);
         g.mode = c.newMode;
@@ -410,11 +397,11 @@ TEST(EqEngine, ChangesAfterASettledStretchTakeEffect)
     using namespace dorven;
     const int total = 9600 + 48000;
     Signal input(total, 21);
-    auto a = makeEngine({ makeBand(bell, 1000.0f, 6.0f), makeBand(highShelf, 6000.0f, -3.0f, 0.7f) });
-    auto b = makeEngine({ makeBand(bell, 1000.0f, -6.0f), makeBand(highShelf, 6000.0f, -3.0f, 0.7f) });
+    auto a = makeEngine({ usedBand(bell, 1000.0f, 6.0f), usedBand(highShelf, 6000.0f, -3.0f, 0.7f) });
+    auto b = makeEngine({ usedBand(bell, 1000.0f, -6.0f), usedBand(highShelf, 6000.0f, -3.0f, 0.7f) });
     Signal sa = input, sb = input;
     run(*a, sa, 512, false, 0, 9600); // long enough for every band to settle
-    a->setBand(0, makeBand(bell, 1000.0f, -6.0f));
+    a->setBand(0, usedBand(bell, 1000.0f, -6.0f));
     run(*a, sa, 512, false, 9600, total);
     run(*b, sb, 512);
     for (int i = total - 4800; i < total; ++i)
@@ -434,11 +421,11 @@ TEST(EqEngine, BandMonitorsAndSpectralTableShowEachBandsOwnValues)
 {
     using namespace dorven;
     const double rate = 44100.0;
-    BandSettings iir = makeBand(bell, 1000.0f, 0.0f);
+    BandSettings iir = usedBand(bell, 1000.0f, 0.0f);
     iir.dynamic = true; // threshold -30 dB, range -6 dB
-    BandSettings spectral = makeBand(bell, 1000.0f, 0.0f);
+    BandSettings spectral = usedBand(bell, 1000.0f, 0.0f);
     spectral.dynamic = spectral.spectral = true;
-    auto engine = makeEngine({ {}, {}, {}, iir, {}, spectral, {}, makeBand(bell, 200.0f, 2.0f) }, {}, 2, rate);
+    auto engine = makeEngine({ {}, {}, {}, iir, {}, spectral, {}, usedBand(bell, 200.0f, 2.0f) }, {}, 2, rate);
     engine->getBandMonitor(7).startLearning();
     EXPECT_EQ(engine->getBandMonitor(7).learnSampleRate(), rate);
 

@@ -16,6 +16,7 @@ namespace
 using dorven::BandSettings;
 using dorven::EqEngine;
 using dorven::GlobalSettings;
+using dorven::test::usedBand;
 
 struct Stereo
 {
@@ -39,15 +40,6 @@ void run(EqEngine& engine, Stereo& s, int from, int to, int block = 441)
         engine.process(channels, 2, std::min(block, to - offset), nullptr, 0);
     }
 }
-
-BandSettings bell(float freq, float gain)
-{
-    BandSettings b;
-    b.used = true;
-    b.freq = freq;
-    b.gain = gain;
-    return b;
-}
 } // namespace
 
 // With no band acting, every mode gives the input delayed by exactly the reported latency.
@@ -70,7 +62,7 @@ TEST(PhaseStageEngine, NoActiveBandIsTheInputDelayedByTheLatency)
         if (c.spectralBand)
         {
             // Needs the spectral stage (enabled is not looked at) but does not act.
-            BandSettings b = bell(1000.0f, 3.0f);
+            BandSettings b = usedBand(dorven::bell, 1000.0f, 3.0f);
             b.dynamic = b.spectral = true;
             b.enabled = false;
             engine->setBand(6, b);
@@ -98,7 +90,7 @@ TEST(PhaseStageEngine, NoActiveBandIsTheInputDelayedByTheLatency)
 TEST(PhaseStageEngine, ProcessNeverAllocatesAcrossReconfigurations)
 {
     auto engine = std::make_unique<EqEngine>();
-    engine->setBand(0, bell(1000.0f, 6.0f));
+    engine->setBand(0, usedBand(dorven::bell, 1000.0f, 6.0f));
     GlobalSettings g;
     g.mode = 1;
     engine->setGlobals(g);
@@ -118,9 +110,9 @@ TEST(PhaseStageEngine, ProcessNeverAllocatesAcrossReconfigurations)
         g.autoGain = step % 5 == 0;
         g.character = step % 3;
         engine->setGlobals(g);
-        BandSettings b = bell(200.0f + 10.0f * (float) step, (float) (step % 9) - 4.0f);
+        BandSettings b = usedBand(dorven::bell, 200.0f + 10.0f * (float) step, (float) (step % 9) - 4.0f);
         engine->setBand(1 + step % 4, b); // a new kernel for nearly every block
-        BandSettings spectral = bell(3000.0f, 2.0f);
+        BandSettings spectral = usedBand(dorven::bell, 3000.0f, 2.0f);
         spectral.dynamic = spectral.spectral = true;
         spectral.used = (step / 20) % 2 == 1;
         engine->setBand(10, spectral);
@@ -181,7 +173,7 @@ TEST(PhaseStageEngine, LevelMatchHoldsDuringAModeChange)
 TEST(PhaseStageEngine, AutoGainFollowsTheBands)
 {
     auto engine = std::make_unique<EqEngine>();
-    BandSettings shelf = bell(10.0f, 12.0f);
+    BandSettings shelf = usedBand(dorven::bell, 10.0f, 12.0f);
     shelf.type = dorven::highShelf;
     shelf.q = 0.7071f;
     engine->setBand(0, shelf);

@@ -15,22 +15,11 @@ namespace
 {
 using dorven::BandSettings;
 using dorven::PhaseStage;
+using dorven::test::usedBand;
 
 std::array<BandSettings, dorven::numBands> noBands()
 {
     return {};
-}
-
-BandSettings bell(double freq, double gain, double q, int placement = dorven::placeStereo)
-{
-    BandSettings b;
-    b.used = true;
-    b.type = dorven::bell;
-    b.freq = (float) freq;
-    b.gain = (float) gain;
-    b.q = (float) q;
-    b.placement = placement;
-    return b;
 }
 
 // Runs both channels through the stage in blocks of varying size; returns the outputs.
@@ -161,9 +150,9 @@ TEST(PhaseStage, EmptyKernelIsExactDelay)
 TEST(PhaseStage, LinearPhaseBellIsSymmetricWithTheBandsMagnitude)
 {
     auto bands = noBands();
-    bands[3] = bell(1000.0, 9.0, 2.0);
-    bands[7] = bell(120.0, -6.0, 0.7);
-    bands[8] = bell(120.0, 4.0, 0.7);
+    bands[3] = usedBand(dorven::bell, 1000.0, 9.0, 2.0);
+    bands[7] = usedBand(dorven::bell, 120.0, -6.0, 0.7);
+    bands[8] = usedBand(dorven::bell, 120.0, 4.0, 0.7);
     bands[8].dynamic = true; // IIR-dynamic: stays out of the kernel
     const double fs = 48000.0;
     const auto design = PhaseStage::designKernel(2, 1, fs, bands.data());
@@ -193,7 +182,7 @@ TEST(PhaseStage, LinearPhaseBellIsSymmetricWithTheBandsMagnitude)
 TEST(PhaseStage, NaturalPhaseKernelIsAllPassTakingBackHalfThePhase)
 {
     auto bands = noBands();
-    bands[0] = bell(2000.0, 12.0, 1.5);
+    bands[0] = usedBand(dorven::bell, 2000.0, 12.0, 1.5);
     const double fs = 48000.0;
     const auto design = PhaseStage::designKernel(1, 1, fs, bands.data());
     ASSERT_EQ(design.length, 2048);
@@ -220,9 +209,9 @@ TEST(PhaseStage, NaturalPhaseKernelIsAllPassTakingBackHalfThePhase)
 TEST(PhaseStage, MidAndSideBandsMakeCrossPaths)
 {
     auto bands = noBands();
-    bands[0] = bell(500.0, 6.0, 1.0, dorven::placeLeft);
+    bands[0] = usedBand(dorven::bell, 500.0, 6.0, 1.0, 12, dorven::placeLeft);
     EXPECT_FALSE(PhaseStage::designKernel(2, 0, 48000.0, bands.data()).crossPaths);
-    bands[1] = bell(1000.0, -8.0, 1.0, dorven::placeMid);
+    bands[1] = usedBand(dorven::bell, 1000.0, -8.0, 1.0, 12, dorven::placeMid);
     const auto design = PhaseStage::designKernel(2, 0, 48000.0, bands.data());
     ASSERT_TRUE(design.crossPaths);
     for (const auto& path : design.impulses)
@@ -265,7 +254,7 @@ TEST(PhaseStage, BuilderPublishesAndSwapsWithOneBlockCrossfade)
     };
     for (int i = 0; i < 8; ++i)
         feed();
-    bands[0] = bell(1000.0, -12.0, 1.0);
+    bands[0] = usedBand(dorven::bell, 1000.0, -12.0, 1.0);
     ASSERT_TRUE(stage.postRequest(bands.data()));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (stage.getKernelsPublished() <= published && std::chrono::steady_clock::now() < deadline)
@@ -411,7 +400,7 @@ TEST(PhaseStage, ProcessNeverAllocates)
     const int settings[][2] = { { 2, 0 }, { 2, 2 }, { 1, 1 }, { 2, 1 }, { 0, 1 }, { 1, 0 } };
     for (const auto& s : settings)
     {
-        bands[0] = bell(300.0 * (s[0] + 1) * (s[1] + 1), -6.0, 1.0);
+        bands[0] = usedBand(dorven::bell, 300.0 * (s[0] + 1) * (s[1] + 1), -6.0, 1.0);
         int before = stage.getKernelsPublished();
         {
             dorven::test::AllocationCounter counter;

@@ -1,12 +1,14 @@
 #include "engine/AnalysisGrid.h"
 #include "graph/GraphCurves.h"
 #include "graph/GraphGeometry.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace dorven;
+using dorven::test::usedBand;
 
 namespace
 {
@@ -26,16 +28,6 @@ struct FakeSource : GraphCurveSource
         std::copy(spectral[(size_t) b].begin(), spectral[(size_t) b].end(), out);
     }
 };
-
-BandSettings bellAt(float freq, float gain, int placement = placeStereo)
-{
-    BandSettings b;
-    b.used = true;
-    b.freq = freq;
-    b.gain = gain;
-    b.placement = placement;
-    return b;
-}
 
 size_t indexNear(const std::vector<double>& grid, double hz)
 {
@@ -77,7 +69,7 @@ TEST_F(GraphCurvesTest, SumsFollowPlacementsAndSkipDisabledBands)
     for (const auto& c : cases)
     {
         source.records = {};
-        source.records[3] = bellAt(1000.0f, 6.0f, c.placement);
+        source.records[3] = usedBand(bell, 1000.0f, 6.0f, 1.0f, 12, c.placement);
         source.records[3].enabled = c.enabled;
         EXPECT_TRUE(update());
         const auto p = juce::String(c.placement) + (c.enabled ? "" : " disabled");
@@ -96,16 +88,16 @@ TEST_F(GraphCurvesTest, SumsFollowPlacementsAndSkipDisabledBands)
     }
 
     // Two stereo bands add up.
-    source.records[3] = bellAt(1000.0f, 6.0f);
-    source.records[7] = bellAt(1000.0f, -2.0f);
+    source.records[3] = usedBand(bell, 1000.0f, 6.0f);
+    source.records[7] = usedBand(bell, 1000.0f, -2.0f);
     update();
     EXPECT_NEAR(sumAt(GraphCurves::sumMain, 1000.0), 4.0f, 0.05f);
 }
 
 TEST_F(GraphCurvesTest, OnlyChangedBandsAreRecomputed)
 {
-    source.records[0] = bellAt(200.0f, 3.0f);
-    source.records[1] = bellAt(2000.0f, -3.0f);
+    source.records[0] = usedBand(bell, 200.0f, 3.0f);
+    source.records[1] = usedBand(bell, 2000.0f, -3.0f);
     EXPECT_TRUE(update(true));
     EXPECT_EQ(curves.curvesComputedLastUpdate, 2);
 
@@ -132,7 +124,7 @@ TEST_F(GraphCurvesTest, OnlyChangedBandsAreRecomputed)
 
 TEST_F(GraphCurvesTest, DynamicBandRepaintsOnlyWhenItsGainMovesBeyondTolerance)
 {
-    auto band = bellAt(1000.0f, -3.0f);
+    auto band = usedBand(bell, 1000.0f, -3.0f);
     band.dynamic = true;
     band.range = -6.0f;
     source.records[4] = band;
@@ -160,7 +152,7 @@ TEST_F(GraphCurvesTest, DynamicBandRepaintsOnlyWhenItsGainMovesBeyondTolerance)
 
 TEST_F(GraphCurvesTest, SpectralBandLiveCurveInterpolatesTheGainTable)
 {
-    auto band = bellAt(1000.0f, 0.0f);
+    auto band = usedBand(bell, 1000.0f, 0.0f);
     band.dynamic = true;
     band.spectral = true;
     source.records[2] = band;
@@ -188,7 +180,7 @@ TEST_F(GraphCurvesTest, CurvesStayFiniteAboveNyquistAndAtExtremes)
     cut.freq = 40000.0f;
     cut.slope = 1000;
     source.records[0] = cut;
-    auto wild = bellAt(10.0f, 30.0f);
+    auto wild = usedBand(bell, 10.0f, 30.0f);
     wild.q = 40.0f;
     source.records[1] = wild;
     update(true);

@@ -112,19 +112,9 @@ TEST(MatchRealAudio, FittedBellsBringAMusicTrackTowardsItsReference)
     DorvenAudioProcessor colouring;
     colouring.prepareToPlay(rate, 512);
     BandActions colour(colouring);
-    auto band = [](int type, float freq, float gain, float q)
-    {
-        dorven::BandSettings b;
-        b.used = true;
-        b.type = type;
-        b.freq = freq;
-        b.gain = gain;
-        b.q = q;
-        return b;
-    };
-    colour.addBand(band(dorven::lowShelf, 150.0f, 6.0f, 0.7f));
-    colour.addBand(band(dorven::bell, 2500.0f, -5.0f, 1.2f));
-    colour.addBand(band(dorven::highShelf, 7000.0f, -7.0f, 0.7f));
+    colour.addBand(dorven::test::usedBand(dorven::lowShelf, 150.0f, 6.0f, 0.7f));
+    colour.addBand(dorven::test::usedBand(dorven::bell, 2500.0f, -5.0f, 1.2f));
+    colour.addBand(dorven::test::usedBand(dorven::highShelf, 7000.0f, -7.0f, 0.7f));
     const auto track = process(colouring, readWav(rendered, 28.0, 25.0));
 
     DorvenAudioProcessor processor;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/BandSettings.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -51,4 +53,20 @@ struct NoiseSource
     }
     std::uint32_t state;
 };
+
+// A used band of this shape; whatever the caller leaves out keeps the band record's default.
+inline BandSettings usedBand(int type, float freq = BandSettings {}.freq, float gain = BandSettings {}.gain,
+                             float q = BandSettings {}.q, int slope = BandSettings {}.slope,
+                             int placement = BandSettings {}.placement)
+{
+    BandSettings b;
+    b.used = true;
+    b.type = type;
+    b.freq = freq;
+    b.gain = gain;
+    b.q = q;
+    b.slope = slope;
+    b.placement = placement;
+    return b;
+}
 } // namespace dorven::test

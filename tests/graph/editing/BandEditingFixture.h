@@ -3,6 +3,7 @@
 #include "engine/ParameterLayout.h"
 #include "engine/PluginProcessor.h"
 #include "graph/editing/BandActions.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -55,13 +56,7 @@ protected:
     // Writes a used band of this shape at a frequency straight into the parameters (no undo step).
     void place(int index, int type, float freq, float gain = 0.0f, int slope = 12)
     {
-        BandSettings b;
-        b.used = true;
-        b.type = type;
-        b.freq = freq;
-        b.gain = gain;
-        b.slope = slope;
-        place(index, b);
+        place(index, usedBand(type, freq, gain, BandSettings {}.q, slope));
     }
     void place(int index, const BandSettings& b) { writeBandSettings(processor->apvts, index, b); }
     void fillAllSlots()
