@@ -26,8 +26,9 @@ dorven::menus::SettingsState DorvenAudioProcessorEditor::getSettingsState() cons
 void DorvenAudioProcessorEditor::showViewMenu(juce::Component* target)
 {
     juce::Component::SafePointer<DorvenAudioProcessorEditor> safe(this);
-    dorven::menus::buildSettingsMenu(getSettingsState())
-        .showMenuAsync(juce::PopupMenu::Options().withTargetComponent(target), [safe](int result) {
+    auto menu = dorven::menus::buildSettingsMenu(getSettingsState());
+    menu.setLookAndFeel(&getLookAndFeel());
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(target), [safe](int result) {
             if (safe != nullptr && result != 0)
                 safe->handleSettingsResult(result);
         });
@@ -65,8 +66,9 @@ void DorvenAudioProcessorEditor::showModuleMenu(dorven::ModuleRack& rack, dorven
     juce::Component::SafePointer<DorvenAudioProcessorEditor> safe(this);
     auto* rackPointer = &rack;
     auto* cardPointer = &card;
-    dorven::menus::buildModuleMenu(card.title, card.isCollapsed(), getModuleLayout() != defaultLayout)
-        .showMenuAsync(juce::PopupMenu::Options().withMousePosition(), [safe, rackPointer, cardPointer](int result) {
+    auto menu = dorven::menus::buildModuleMenu(card.title, card.isCollapsed(), getModuleLayout() != defaultLayout);
+    menu.setLookAndFeel(&getLookAndFeel());
+    menu.showMenuAsync(juce::PopupMenu::Options().withMousePosition(), [safe, rackPointer, cardPointer](int result) {
             if (safe != nullptr && result != 0)
                 safe->handleModuleMenuResult(*rackPointer, *cardPointer, result);
         });

@@ -84,7 +84,9 @@ void FrequencyGraph::showBandMenu(int b)
         return;
     const auto captured = curves.bands[(size_t) b];
     juce::Component::SafePointer<FrequencyGraph> safe(this);
-    buildBandMenu(b).showMenuAsync(menuAtMouse(this), [safe, b, captured](int result)
+    auto menu = buildBandMenu(b);
+    menu.setLookAndFeel(&getLookAndFeel());
+    menu.showMenuAsync(menuAtMouse(this), [safe, b, captured](int result)
                                    {
                                        if (safe != nullptr && result != 0)
                                            safe->handleBandMenuResult(b, captured, result);
@@ -161,7 +163,9 @@ void FrequencyGraph::showEmptyAreaMenu(juce::Point<float> p)
 {
     const double f = xToFrequency(p.x), g = yToDecibels(p.y);
     juce::Component::SafePointer<FrequencyGraph> safe(this);
-    buildEmptyAreaMenu(p).showMenuAsync(menuAtMouse(this), [safe, f, g](int result)
+    auto menu = buildEmptyAreaMenu(p);
+    menu.setLookAndFeel(&getLookAndFeel());
+    menu.showMenuAsync(menuAtMouse(this), [safe, f, g](int result)
                                         {
                                             if (safe != nullptr && result != 0)
                                                 safe->handleEmptyAreaMenuResult(f, g, result);
@@ -206,7 +210,9 @@ void FrequencyGraph::handleEmptyAreaMenuResult(double f, double g, int r)
 void FrequencyGraph::showInstanceMenu(juce::Component* target)
 {
     juce::Component::SafePointer<FrequencyGraph> safe(this);
-    instances.buildMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(target != nullptr ? target : this),
+    auto menu = instances.buildMenu();
+    menu.setLookAndFeel(&getLookAndFeel());
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(target != nullptr ? target : this),
                                         [safe](int result)
                                         {
                                             if (safe != nullptr && result != 0)

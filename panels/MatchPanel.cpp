@@ -173,6 +173,7 @@ void MatchPanel::showGenreMenu()
     const auto& names = genreNames();
     for (int i = 0; i < names.size(); ++i)
         menu.addItem(i + 1, i18n::tr(names[i]));
+    menu.setLookAndFeel(&getLookAndFeel());
     juce::Component::SafePointer<MatchPanel> safe(this);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&genreButton),
                        [safe](int result)

@@ -112,6 +112,9 @@ private:
     void listChanged();
     void presetLoaded();
     void repaintParent(juce::Rectangle<int> screenArea);
+    // Gives a menu the look-and-feel of the component it opens from (else the dialogs' parent),
+    // so it is drawn in the theme instead of JUCE's default look.
+    void themeMenu(juce::PopupMenu& menu, juce::Component* target) const;
 
     DorvenAudioProcessor& processor;
     PresetLibrary& library;

@@ -92,10 +92,17 @@ juce::PopupMenu PresetActions::buildOptionsMenu() const
     return menu;
 }
 
+void PresetActions::themeMenu(juce::PopupMenu& menu, juce::Component* target) const
+{
+    if (auto* owner = target != nullptr ? target : parent)
+        menu.setLookAndFeel(&owner->getLookAndFeel());
+}
+
 void PresetActions::showOptionsMenu(juce::Component* target)
 {
-    buildOptionsMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(target),
-                                     makeOptionsMenuCallback());
+    auto menu = buildOptionsMenu();
+    themeMenu(menu, target);
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(target), makeOptionsMenuCallback());
 }
 
 std::function<void(int)> PresetActions::makeOptionsMenuCallback()
@@ -174,8 +181,10 @@ void PresetActions::showPresetMenu(int index, juce::Component* target)
 {
     if (index < 0 || index >= library.getNumEntries())
         return;
-    buildPresetMenu(index).showMenuAsync(juce::PopupMenu::Options().withTargetComponent(target).withMousePosition(),
-                                         makePresetMenuCallback(index));
+    auto menu = buildPresetMenu(index);
+    themeMenu(menu, target);
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(target).withMousePosition(),
+                       makePresetMenuCallback(index));
 }
 
 std::function<void(int)> PresetActions::makePresetMenuCallback(int index)

@@ -248,6 +248,16 @@ juce::Image AppSession::capture(const juce::String& name)
     return juce::ImageFileFormat::loadFrom(target);
 }
 
+juce::Image AppSession::captureScreen(const juce::String& name, juce::Rectangle<int> screenArea)
+{
+    const auto target = outputFolder().getChildFile(name + ".png");
+    target.deleteFile();
+    const auto crop = juce::String(screenArea.getWidth()) + "x" + juce::String(screenArea.getHeight()) + "+"
+                      + juce::String(screenArea.getX()) + "+" + juce::String(screenArea.getY());
+    run({ "import", "-display", display, "-window", "root", "-crop", crop, "png:" + target.getFullPathName() }, 30);
+    return juce::ImageFileFormat::loadFrom(target);
+}
+
 void AppSession::click(juce::Point<int> editorPoint, int button)
 {
     const auto p = editor.getPosition() + editorPoint;

@@ -35,6 +35,10 @@ public:
     // A capture of the window's contents; also written to the output folder as name.png.
     juce::Image capture(const juce::String& name);
 
+    // A capture of an area of the screen (pop-up menus and dialogs are windows of their own); also
+    // written to the output folder as name.png.
+    juce::Image captureScreen(const juce::String& name, juce::Rectangle<int> screenArea);
+
     // Mouse and keys, at points of the editor (editor coordinates). keys as xdotool names them
     // ("ctrl+z", "Down", "Return").
     void click(juce::Point<int> editorPoint, int button = 1);

@@ -51,11 +51,20 @@ int redPixels(const juce::Image& image, juce::Rectangle<int> area)
 }
 
 // Picks a skin from the settings menu with the keyboard: Skin is the second entry, the skins
-// follow in menu order (classic, neon, dark, light).
-void chooseSkin(AppSession& session, juce::Point<int> settingsButton, int skinIndex)
+// follow in menu order (classic, neon, dark, light). Returns the mean colour of the open menu (the
+// pop-up window titled "menu"), in the skin that was current when it opened.
+juce::Colour chooseSkin(AppSession& session, juce::Point<int> settingsButton, int skinIndex)
 {
     session.click(settingsButton);
     AppSession::settle(800);
+    juce::Colour menuColour;
+    const auto menu = session.findWindow("menu", 5);
+    if (! menu.isEmpty())
+    {
+        const auto image = session.captureScreen("settings-menu-" + juce::String(skinIndex), menu);
+        if (image.isValid())
+            menuColour = e2e::meanColour(image, image.getBounds().reduced(4));
+    }
     juce::String keys = "Down Down Right";
     for (int i = 0; i < skinIndex; ++i)
         keys << " Down";
@@ -65,6 +74,7 @@ void chooseSkin(AppSession& session, juce::Point<int> settingsButton, int skinIn
     for (const auto& k : each)
         session.key(k);
     AppSession::settle(1200);
+    return menuColour;
 }
 } // namespace
 
@@ -117,10 +127,16 @@ TEST(E2E, WindowPanelsCardsAndSkins)
     const auto settings = (header.settings + l.header.getPosition()).getCentre();
     const juce::Rectangle<int> gap { l.sidebar.getRight() + 3, l.graph.getY() + 40, 6, 300 };
     const auto graphArea = l.graph.reduced(60, 80);
-    chooseSkin(session, settings, 2);
+    const auto classicMenu = chooseSkin(session, settings, 2);
     const auto dark = editorImage(session.capture("window-dark"), editor);
     chooseSkin(session, settings, 3);
     const auto light = editorImage(session.capture("window-light"), editor);
+    const auto lightMenu = chooseSkin(session, settings, 3);
+    // Pop-up menus are drawn in the theme: the classic menu is the skin's dark blue, not JUCE's
+    // grey, and the light skin's menu is light.
+    EXPECT_LT(e2e::luma(classicMenu), 0.2f);
+    EXPECT_GT(classicMenu.getBlue(), classicMenu.getRed() + 25);
+    EXPECT_GT(e2e::luma(lightMenu), 0.75f);
     EXPECT_LT(e2e::luma(e2e::meanColour(dark, gap)), 0.25f);
     EXPECT_GT(e2e::luma(e2e::meanColour(light, gap)), 0.6f);
     EXPECT_GT(e2e::luma(e2e::meanColour(light, graphArea)), e2e::luma(e2e::meanColour(dark, graphArea)) + 0.3f);
