@@ -9,7 +9,7 @@ IconButton::IconButton(int id, juce::Colour c) : juce::Button({}), iconId(id), c
 
 void IconButton::paletteChanged(const Palette& oldPalette)
 {
-    colour = mapPaletteColour(colour, oldPalette);
+    colour = mapWidgetColour(colour, oldPalette);
     repaint();
 }
 

@@ -115,4 +115,12 @@ juce::Colour mapPaletteColour(juce::Colour colour, const Palette& oldPalette)
 
     return colour;
 }
+
+juce::Colour mapWidgetColour(juce::Colour colour, const Palette& oldPalette)
+{
+    for (int k = (int) Role::accent; k <= (int) Role::green; ++k)
+        if (oldPalette[(Role) k].getARGB() == colour.getARGB())
+            return currentPalette[(Role) k];
+    return mapPaletteColour(colour, oldPalette);
+}
 } // namespace dorven::theme

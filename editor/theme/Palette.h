@@ -100,6 +100,11 @@ const Skin& currentSkin();
 // Translates a colour of oldPalette into the same entry of currentPalette (exact match first,
 // then red/green/blue with the alpha kept); any other colour is returned unchanged.
 juce::Colour mapPaletteColour(juce::Colour colour, const Palette& oldPalette);
+// The same for the one colour a theme widget keeps (icon, switch or segment accent): an exact match
+// of an accent entry (14 to 21) wins first. In the classic palette the cyan accent shares its value
+// with the glass border (entry 10), which other skins make grey or white; a cyan play button or
+// switch must stay cyan instead of fading into the light skin's white.
+juce::Colour mapWidgetColour(juce::Colour colour, const Palette& oldPalette);
 
 // A widget or look-and-feel that keeps colours of its own, outside JUCE's colour ids: a skin
 // switch (editor/theme/SkinSwitch) tells it once currentPalette holds the new skin, with the

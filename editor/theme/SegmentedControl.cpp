@@ -13,7 +13,7 @@ SegmentedControl::SegmentedControl(juce::StringArray initialItems)
 
 void SegmentedControl::paletteChanged(const Palette& oldPalette)
 {
-    accent = mapPaletteColour(accent, oldPalette);
+    accent = mapWidgetColour(accent, oldPalette);
     repaint();
 }
 

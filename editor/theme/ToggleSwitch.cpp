@@ -14,7 +14,7 @@ ToggleSwitch::ToggleSwitch(const juce::String& caption, juce::Colour accentColou
 
 void ToggleSwitch::paletteChanged(const Palette& oldPalette)
 {
-    accent = mapPaletteColour(accent, oldPalette);
+    accent = mapWidgetColour(accent, oldPalette);
     repaint();
 }
 

@@ -230,6 +230,43 @@ TEST_F(ThemePaletteTest, ApplySkinColoursRecoloursAComponentTreeByPaletteIndex)
     window.setLookAndFeel(nullptr);
 }
 
+// A widget in the cyan accent (classic entry 16, the value of the glass border entry 10 too) stays
+// cyan across a skin switch, while a JUCE colour id of that value follows entry 10 as above.
+TEST_F(ThemePaletteTest, WidgetColoursPreferTheAccentEntries)
+{
+    struct Row
+    {
+        const char* to;
+        juce::uint32 stored, expected;
+    };
+    const Row rows[] = {
+        { "dark", 0xff2ee6ffu, 0xff4fd8ffu },  // cyan, not the dark glass border's grey
+        { "light", 0xff2ee6ffu, 0xff1597ccu }, // cyan, not the light glass border's white
+        { "light", 0xffe05cffu, 0xffb83cd8u }, // magenta
+        { "light", 0xff9ba1c8u, 0xff50567cu }, // dim text: no accent, the general rule
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.to);
+        currentPalette = skins()[0].palette;
+        currentSkinIndex = 0;
+        juce::Component window;
+        IconButton play(10, juce::Colour(row.stored));
+        ToggleSwitch tilt("Tilt", juce::Colour(row.stored));
+        SegmentedControl segments({ "A", "B" });
+        segments.accent = juce::Colour(row.stored);
+        window.addChildComponent(play);
+        window.addChildComponent(tilt);
+        window.addChildComponent(segments);
+        const Palette classic = currentPalette;
+        setSkin(row.to, false);
+        applySkinColours(window, classic);
+        EXPECT_EQ(play.colour.getARGB(), row.expected);
+        EXPECT_EQ(tilt.accent.getARGB(), row.expected);
+        EXPECT_EQ(segments.accent.getARGB(), row.expected);
+    }
+}
+
 TEST_F(ThemePaletteTest, LoadSkinSettingAppliesTheSavedSkinOnceWithoutWritingIt)
 {
     dorven::writeSetting("skin", "neon");
