@@ -111,11 +111,29 @@ GraphPanel::GraphPanel(DorvenAudioProcessor& p, BandActions& actions)
         addAndMakeVisible(c);
     tracksButton.setVisible(processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone);
 
+    graph.stopTimer();
+    inMeter.followOwnersTimer();
+    outMeter.followOwnersTimer();
+    loudnessView.followOwnersTimer();
+    frames.onFrame = [this] { frame(); };
     timerCallback();
-    startTimer(100);
+    frames.startTimer(FrequencyGraph::refreshIntervalMs);
 }
 
-GraphPanel::~GraphPanel() { stopTimer(); }
+GraphPanel::~GraphPanel() { frames.stopTimer(); }
+
+void GraphPanel::frame()
+{
+    const double now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
+    graph.timerCallback();
+    inMeter.tick(now);
+    outMeter.tick(now);
+    if (frameCount % 2 == 0)
+        loudnessView.tick();
+    if (frameCount % 3 == 0)
+        timerCallback();
+    frameCount = (frameCount + 1) % 6;
+}
 
 juce::String GraphPanel::statusText() const
 {

@@ -22,9 +22,10 @@ class BandActions;
 // The graph module: the frequency graph, the IN and OUT meters with the loudness view beside it,
 // and a toolbar with the display range, the analyser mode and freeze, the piano strip, the zoom
 // reset, EQ Match, EQ Sketch, the resonance finder, the other-instances menu and full screen, plus
-// a status line with the processing mode and the latency. A 100 ms timer brings the toolbar in
-// line with the "UI" tree, the graph and the editor. Message thread only.
-class GraphPanel : public juce::Component, public i18n::Translatable, private juce::Timer
+// a status line with the processing mode and the latency. One timer drives the graph and the
+// meters every frame and, every third frame (about 100 ms), brings the toolbar in line with the
+// "UI" tree, the graph and the editor. Message thread only.
+class GraphPanel : public juce::Component, public i18n::Translatable
 {
 public:
     GraphPanel(DorvenAudioProcessor& processor, BandActions& bandActions);
@@ -35,7 +36,7 @@ public:
     std::function<bool()> isMatchOpen;                  // whether the EQ Match panel is open
 
     // Toolbar and status synchronisation.
-    void timerCallback() override;
+    void timerCallback();
     // Repaints the status line and the analyser label in the new language.
     void languageChanged() override;
 
@@ -61,6 +62,17 @@ private:
     const std::atomic<float>* modeValue; // read every tick
     GraphPanelLayout layout;
     juce::String shownStatus; // the status line last painted: repaint only when it changes
+
+    // One frame: the graph, both meters, the loudness view every second frame and the toolbar
+    // every third. A timer of each would wake the message thread on its own.
+    void frame();
+    struct FrameTimer : juce::Timer
+    {
+        std::function<void()> onFrame;
+        void timerCallback() override { onFrame(); }
+    };
+    FrameTimer frames;
+    int frameCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GraphPanel)
 };

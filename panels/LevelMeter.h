@@ -42,6 +42,9 @@ public:
     // Takes the accumulator's readings at clock time nowSeconds and repaints when what is drawn
     // changed. The timer calls it with the high-resolution clock.
     void tick(double nowSeconds);
+    // For an owner whose one timer calls tick() every 33 ms for several views: the meter's own
+    // timer stops (each timer wakes the message thread by itself).
+    void followOwnersTimer() { stopTimer(); }
     // Clears the clip lights, the highest peaks and the hold marks of both records.
     void reset();
 

@@ -24,6 +24,9 @@ public:
 
     // Copies the meter's values and repaints when any of them changed (a NaN always counts as changed).
     void tick();
+    // For an owner whose one timer calls tick() every 66 ms for several views: the view's own timer
+    // stops (each timer wakes the message thread by itself).
+    void followOwnersTimer() { stopTimer(); }
 
     float getShownMomentary() const { return shownMomentary; }
     float getShownShortTerm() const { return shownShortTerm; }

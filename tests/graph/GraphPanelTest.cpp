@@ -3,6 +3,7 @@
 #include "engine/PluginProcessor.h"
 #include "engine/UiProperties.h"
 #include "graph/editing/BandActions.h"
+#include "support/ComponentTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -194,4 +195,18 @@ TEST(GraphPanel, TracksAreHiddenInTheStandaloneApplication)
     panel.setSize(1200, 600);
     EXPECT_FALSE(panel.tracksButton.isVisible());
     EXPECT_EQ(panel.getLayout().tracks.getWidth(), 0);
+}
+
+// The panel's one timer drives the graph, the meters and the loudness view (their own are off).
+TEST(GraphPanel, OneTimerDrivesTheGraphAndTheMeters)
+{
+    Rig rig;
+    EXPECT_FALSE(rig.panel.graph.isTimerRunning());
+    std::vector<float> half(512, 0.5f);
+    const float* channels[] = { half.data(), half.data() };
+    rig.processor.inputLevels.add(channels, 2, 512);
+    rig.processor.loudnessMeter.integrated.store(-20.0f);
+    EXPECT_TRUE(dorven::test::runMessagesUntil([&] {
+        return rig.panel.inMeter.channel(0).shownPeakDb > -7.0f && rig.panel.loudnessView.getShownIntegrated() == -20.0f;
+    }));
 }
