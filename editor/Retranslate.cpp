@@ -1,6 +1,7 @@
 #include "editor/Retranslate.h"
 
 #include "editor/theme/SegmentedControl.h"
+#include "editor/theme/SkinSwitch.h"
 #include "state/Translations.h"
 
 namespace dorven::i18n
@@ -39,8 +40,7 @@ void retranslateComponent(juce::Component& component, int sourceLanguageIndex)
     }
     else if (auto* editor = dynamic_cast<juce::TextEditor*>(&component))
     {
-        editor->setTextToShowWhenEmpty(again(editor->getTextToShowWhenEmpty()),
-                                       editor->findColour(juce::TextEditor::textColourId).withAlpha((juce::uint8) 0x73));
+        theme::setPlaceholder(*editor, again(editor->getTextToShowWhenEmpty()));
     }
 
     if (auto* tooltipClient = dynamic_cast<juce::SettableTooltipClient*>(&component))

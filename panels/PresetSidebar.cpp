@@ -3,6 +3,7 @@
 #include "editor/theme/DrawingHelpers.h"
 #include "editor/theme/Icons.h"
 #include "editor/theme/Palette.h"
+#include "editor/theme/SkinSwitch.h"
 #include "engine/PluginProcessor.h"
 #include "engine/UiProperties.h"
 #include "panels/PresetActions.h"
@@ -68,7 +69,7 @@ PresetSidebar::PresetSidebar(DorvenAudioProcessor& p, PresetActions& a)
     };
     addAndMakeVisible(closeButton);
 
-    search.setTextToShowWhenEmpty("Search presets...", colourOf(Role::textFaint));
+    theme::setPlaceholder(search, "Search presets...");
     search.setIndents(32, 0);
     search.setJustification(juce::Justification::centredLeft);
     search.setFont(themeFont(14.0f));

@@ -74,11 +74,21 @@ void applySkinColours(juce::Component& component, const Palette& oldPalette)
     for (const auto& [colourId, colour] : changes)
         component.setColour(colourId, colour);
 
+    if (auto* editor = dynamic_cast<juce::TextEditor*>(&component))
+        if (editor->getTextToShowWhenEmpty().isNotEmpty())
+            setPlaceholder(*editor, editor->getTextToShowWhenEmpty());
+
     if (auto* follower = dynamic_cast<PaletteFollower*>(&component))
         follower->paletteChanged(oldPalette);
 
     for (auto* child : component.getChildren())
         if (child != nullptr)
             applySkinColours(*child, oldPalette);
+}
+
+void setPlaceholder(juce::TextEditor& editor, const juce::String& text)
+{
+    editor.setTextToShowWhenEmpty(text, colourOf(Role::textFaint));
+    editor.repaint();
 }
 } // namespace dorven::theme

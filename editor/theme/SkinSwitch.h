@@ -18,4 +18,8 @@ void loadSkinSetting();
 // Re-colours a component and its children from oldPalette to currentPalette: its look-and-feel
 // and itself when they are PaletteFollowers, and its JUCE colour ids. Message thread.
 void applySkinColours(juce::Component& component, const Palette& oldPalette);
+
+// Sets a text field's placeholder in the current palette's faint text colour. JUCE keeps that
+// colour apart from its colour ids, so the skin switch and a language change set it again this way.
+void setPlaceholder(juce::TextEditor& editor, const juce::String& text);
 } // namespace dorven::theme

@@ -267,6 +267,41 @@ TEST_F(ThemePaletteTest, WidgetColoursPreferTheAccentEntries)
     }
 }
 
+// A placeholder's colour is kept apart from JUCE's colour ids; the skin switch sets it again, so a
+// search field's hint is drawn in the new skin's faint text, not the old one's.
+TEST_F(ThemePaletteTest, SkinSwitchRecoloursTextPlaceholders)
+{
+    const auto pixelsNear = [](const juce::Image& image, juce::Colour target) {
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto c = image.getPixelAt(x, y);
+                if (std::abs(c.getRed() - target.getRed()) + std::abs(c.getGreen() - target.getGreen())
+                        + std::abs(c.getBlue() - target.getBlue()) < 12)
+                    ++count;
+            }
+        return count;
+    };
+    juce::TextEditor field;
+    field.setBounds(0, 0, 240, 40);
+    field.setFont(juce::Font(28.0f, juce::Font::bold));
+    field.setColour(juce::TextEditor::backgroundColourId, juce::Colours::black);
+    field.setColour(juce::TextEditor::outlineColourId, juce::Colours::black);
+    setPlaceholder(field, "Search");
+    const auto classicFaint = currentPalette[Role::textFaint];
+    EXPECT_GT(pixelsNear(field.createComponentSnapshot(field.getLocalBounds()), classicFaint), 20);
+
+    const Palette classic = currentPalette;
+    setSkin("light", false);
+    applySkinColours(field, classic);
+    field.setColour(juce::TextEditor::backgroundColourId, juce::Colours::black);
+    const auto snapshot = field.createComponentSnapshot(field.getLocalBounds());
+    EXPECT_GT(pixelsNear(snapshot, currentPalette[Role::textFaint]), 20);
+    EXPECT_EQ(pixelsNear(snapshot, classicFaint), 0);
+    EXPECT_EQ(field.getTextToShowWhenEmpty(), "Search");
+}
+
 TEST_F(ThemePaletteTest, LoadSkinSettingAppliesTheSavedSkinOnceWithoutWritingIt)
 {
     dorven::writeSetting("skin", "neon");
