@@ -231,7 +231,9 @@ void EqEngine::processChunk(float* const* main, int n, int count, const float* c
 
     // With a settled chain and nothing after the bands, the chunk is the chain's output as it
     // stands: no sub-blocks, and the aligned dry signal is not needed (the rings are still fed).
-    const bool bandsDone = canChainWholeChunk(n);
+    const bool chained = canChainWholeChunk(n);
+    const bool byChunk = ! chained && canRunBandsByChunk(n, m);
+    const bool bandsDone = chained || byChunk;
     const bool onlyBands = bandsDone && stagesAfterBandsAreIdle();
 
     const int latency = alignmentLatency;
@@ -281,15 +283,20 @@ void EqEngine::processChunk(float* const* main, int n, int count, const float* c
     {
         resetDone = false;
         soloOrListenActive = false;
-        if (cachedChainLength == 0 && ! inputGain.isSmoothing() && inputGain.getTargetValue() == 1.0)
+        if (! byChunk && cachedChainLength == 0 && ! inputGain.isSmoothing() && inputGain.getTargetValue() == 1.0)
             return;
-        chainWholeChunk(main, count);
+        if (byChunk)
+            runBandsByChunk(main, count);
+        else
+            chainWholeChunk(main, count);
         for (int c = 0; c < 2; ++c)
             for (int j = 0; j < count; ++j)
                 main[c][j] = (float) chunkFrames[2 * j + c];
         return;
     }
-    if (bandsDone)
+    if (byChunk)
+        runBandsByChunk(main, count);
+    else if (bandsDone)
         chainWholeChunk(main, count);
 
     for (int offset = 0; offset < count; offset += maxSubBlock)
@@ -400,6 +407,13 @@ void EqEngine::chainWholeChunk(const float* const* main, int count)
 {
     // Input gain sample by sample as the sub-blocks would apply it, then one pass of the chain over
     // the chunk: the same samples as sub-block by sub-block, without a wavefront start per sub-block.
+    inputGainIntoChunk(main, count);
+    if (cachedChainLength > 0)
+        runStereoSections(cachedChain, cachedChainLength, chunkFrames, count);
+}
+
+void EqEngine::inputGainIntoChunk(const float* const* main, int count)
+{
     const float* left = main[0];
     const float* right = main[1];
     if (inputGain.isSmoothing())
@@ -421,8 +435,6 @@ void EqEngine::chainWholeChunk(const float* const* main, int count)
             chunkFrames[2 * j] = left[j];
             chunkFrames[2 * j + 1] = right[j];
         }
-    if (cachedChainLength > 0)
-        runStereoSections(cachedChain, cachedChainLength, chunkFrames, count);
 }
 
 void EqEngine::processSubBlock(int n, int k, int m, bool bandsDone)

@@ -101,6 +101,15 @@ private:
     // polarity and automatic gain at rest, "Clean" and level match idle.
     bool stagesAfterBandsAreIdle() const;
     void chainWholeChunk(const float* const* main, int count);
+    // Input gain into the chunk's frames (chunkFrames), sample by sample as the sub-blocks apply it.
+    void inputGainIntoChunk(const float* const* main, int count);
+    // Bands whose grouping cannot change within the chunk (every band settled, or an IIR dynamic
+    // band open and staying so) and at least one band that is not a plain stereo filter: the bands
+    // can run one after another over the whole chunk (EqEngineBandsByChunk.cpp).
+    bool canRunBandsByChunk(int n, int m) const;
+    // Input gain and the bands over the whole chunk, band by band in the sub-block pass's order;
+    // a band that is not a plain stereo filter still runs and updates per sub-block. Into chunkFrames.
+    void runBandsByChunk(const float* const* main, int count);
     void processBands(int n, int k, int m);
     // Runs a chain of plain stereo sections over the first k samples of the work buffers.
     void runChainOnWork(const StereoSection* chain, int length, int k) noexcept;
@@ -179,6 +188,7 @@ private:
     alignas(32) double soloCopy[2][maxSubBlock] {};
     alignas(32) double interleaved[2 * maxSubBlock] {};
     alignas(64) double chunkFrames[2 * maxChunk] {}; // interleaved stereo, whole-chunk chain
+    alignas(64) double chunkChannels[2][maxChunk] {}; // the same chunk by channel (bands by chunk)
 
     LinearSmoothed polarity;
     std::atomic<float> autoGainDb { 0.0f };

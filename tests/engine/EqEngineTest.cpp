@@ -447,3 +447,57 @@ TEST(EqEngine, BandMonitorsAndSpectralTableShowEachBandsOwnValues)
     view.copySpectralGainRow(5, row.data());
     EXPECT_EQ(row[(size_t) at1k], view.spectralGainDb(5, at1k));
 }
+
+// With dynamic, mid/side and left/right bands among plain stereo ones, the bands run band by band
+// over whole chunks; a threshold learn on a static mid band (which changes nothing in the signal)
+// keeps the other engine on the sub-block pass. Both give the same samples, also across a gain
+// glide and a dynamic band switched on and off while running.
+TEST(EqEngine, BandsRunByChunkGiveTheSubBlockPassSamples)
+{
+    using namespace dorven;
+    auto dynamicBand = [](BandSettings b, float threshold, float range) {
+        b.dynamic = true;
+        b.threshold = threshold;
+        b.range = range;
+        b.attack = 3.0f;
+        b.release = 60.0f;
+        return b;
+    };
+    std::vector<BandSettings> bandList {
+        usedBand(lowCut, 30.0f, 0.0f, 0.7071f, 24),
+        dynamicBand(usedBand(bell, 200.0f, 2.0f, 1.0f), -30.0f, -6.0f),
+        usedBand(bell, 800.0f, 3.0f, 2.0f, 12, placeMid),
+        usedBand(highShelf, 6000.0f, -2.0f, 0.7f, 12, placeSide),
+        dynamicBand(usedBand(bell, 2500.0f, 0.0f, 1.5f, 12, placeMid), -25.0f, 5.0f),
+        usedBand(bell, 1200.0f, -4.0f, 1.0f),
+        usedBand(notch, 3000.0f, 0.0f, 8.0f, 12, placeLeft),
+        dynamicBand(usedBand(lowShelf, 150.0f, 0.0f, 0.7f, 12, placeSide), -35.0f, -4.0f),
+        usedBand(bell, 5000.0f, 4.0f, 2.0f),
+        usedBand(tiltShelf, 1000.0f, 1.0f, 0.7f, 6, placeRight),
+        usedBand(highCut, 18000.0f, 0.0f, 0.7071f, 48),
+    };
+    const int length = 36000;
+    Signal byChunk(length), bySubBlock(length);
+    auto a = makeEngine(bandList);
+    auto b = makeEngine(bandList);
+    b->getBandMonitor(2).startLearning();
+    auto glided = bandList;
+    glided[5].gain = 2.0f;
+    glided[1].dynamic = false;
+    glided.push_back(dynamicBand(usedBand(bell, 9000.0f, 0.0f, 2.0f), -40.0f, -8.0f));
+    const int changes[] = { 0, 9000, 24000, length };
+    for (int step = 0; step < 3; ++step)
+    {
+        for (auto* engine : { a.get(), b.get() })
+            for (size_t i = 0; i < glided.size(); ++i)
+                engine->setBand((int) i, step == 1 ? glided[i] : (i < bandList.size() ? bandList[i] : BandSettings {}));
+        run(*a, byChunk, 512, false, changes[step], changes[step + 1]);
+        run(*b, bySubBlock, 512, false, changes[step], changes[step + 1]);
+    }
+    ASSERT_TRUE(b->getBandMonitor(2).isLearning());
+    for (int i = 0; i < length; ++i)
+    {
+        ASSERT_EQ(byChunk.left[(size_t) i], bySubBlock.left[(size_t) i]) << "sample " << i;
+        ASSERT_EQ(byChunk.right[(size_t) i], bySubBlock.right[(size_t) i]) << "sample " << i;
+    }
+}
