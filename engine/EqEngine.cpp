@@ -283,17 +283,38 @@ void EqEngine::processChunk(float* const* main, int n, int count, const float* c
     {
         resetDone = false;
         soloOrListenActive = false;
-        if (! byChunk && cachedChainLength == 0 && ! inputGain.isSmoothing() && inputGain.getTargetValue() == 1.0)
-            return;
-        if (byChunk)
-            runBandsByChunk(main, count);
-        else
-            chainWholeChunk(main, count);
-        for (int c = 0; c < 2; ++c)
-            for (int j = 0; j < count; ++j)
-                main[c][j] = (float) chunkFrames[2 * j + c];
-        return;
+        if (byChunk || cachedChainLength > 0 || inputGain.isSmoothing() || inputGain.getTargetValue() != 1.0)
+        {
+            if (byChunk)
+                runBandsByChunk(main, count);
+            else
+                chainWholeChunk(main, count);
+            for (int c = 0; c < 2; ++c)
+                for (int j = 0; j < count; ++j)
+                    main[c][j] = (float) chunkFrames[2 * j + c];
+        }
     }
+    else
+        processSubBlocks(main, n, count, sidechain, m, byChunk, bandsDone);
+
+    // The input is finite (the processor sees to it), so a value that is not finite here comes
+    // from a stage that overflowed on huge finite input: silence the chunk and clear every
+    // stage, so that the next chunk starts clean.
+    bool finite = true;
+    for (int c = 0; c < n; ++c)
+        finite = allFinite(main[c], count) && finite;
+    if (! finite)
+    {
+        for (int c = 0; c < n; ++c)
+            std::fill(main[c], main[c] + count, 0.0f);
+        clearAfterOverflow();
+    }
+}
+
+void EqEngine::processSubBlocks(float* const* main, int n, int count, const float* const* sidechain, int m,
+                                bool byChunk, bool bandsDone)
+{
+    const int latency = alignmentLatency;
     if (byChunk)
         runBandsByChunk(main, count);
     else if (bandsDone)
@@ -352,19 +373,6 @@ void EqEngine::processChunk(float* const* main, int n, int count, const float* c
             if (transitionState == 3 && fadeGain >= 1.0)
                 transitionState = 0;
         }
-    }
-
-    // The input is finite (the processor sees to it), so a value that is not finite here comes
-    // from a stage that overflowed on huge finite input: silence the chunk and clear every
-    // stage, so that the next chunk starts clean.
-    bool finite = true;
-    for (int c = 0; c < n; ++c)
-        finite = allFinite(main[c], count) && finite;
-    if (! finite)
-    {
-        for (int c = 0; c < n; ++c)
-            std::fill(main[c], main[c] + count, 0.0f);
-        clearAfterOverflow();
     }
 }
 

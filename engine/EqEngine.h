@@ -89,6 +89,9 @@ private:
     static bool isSpectralBand(const BandSettings& band);
     bool anySpectralBand() const;
     void processChunk(float* const* main, int n, int count, const float* const* sidechain, int m);
+    // The chunk sub-block by sub-block after the bands (and before them unless bandsDone), into main.
+    void processSubBlocks(float* const* main, int n, int count, const float* const* sidechain, int m, bool byChunk,
+                          bool bandsDone);
     // Audio thread: clears every stage's state after an overflow.
     void clearAfterOverflow();
     void updateConfiguration();
