@@ -20,15 +20,16 @@ void set(DorvenAudioProcessor& p, const juce::String& id, float plain)
     dorven::setParameterValue(p.apvts, id, plain);
 }
 
-// A bell that is dynamic, a spectral dynamic bell and a plain high shelf, in the given mode.
-void setUpBands(DorvenAudioProcessor& p, int mode)
+// A bell (dynamic, or static so that the bands settle into one chain), a spectral dynamic bell and
+// a plain high shelf, in the given mode.
+void setUpBands(DorvenAudioProcessor& p, int mode, bool dynamicBell = true)
 {
     set(p, "mode", (float) mode);
     for (const char* band : { "b01", "b02", "b03" })
         set(p, juce::String(band) + "_used", 1.0f);
     set(p, "b01_freq", 300.0f);
     set(p, "b01_gain", 6.0f);
-    set(p, "b01_dyn", 1.0f);
+    set(p, "b01_dyn", dynamicBell ? 1.0f : 0.0f);
     set(p, "b01_thr", -30.0f);
     set(p, "b02_freq", 3000.0f);
     set(p, "b02_dyn", 1.0f);
@@ -86,14 +87,19 @@ TEST(HostileSamples, OneBadSampleInEachModeIsGoneWithin10Milliseconds)
                            -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max() };
     for (int mode = 0; mode < 3; ++mode)
         for (float bad : values)
-            for (bool inSidechain : { false, true })
+            for (int road = 0; road < 3; ++road)
             {
-                SCOPED_TRACE(testing::Message() << "mode " << mode << ", sample " << bad << (inSidechain ? " in the sidechain" : ""));
+                // The sidechain carries the bad sample, the main input does, or the main input does
+                // while the bands settle into one chain with nothing after them.
+                const bool inSidechain = road == 1, dynamicBell = road != 2;
+                SCOPED_TRACE(testing::Message() << "mode " << mode << ", sample " << bad
+                                                << (inSidechain ? " in the sidechain" : "")
+                                                << (dynamicBell ? "" : ", no dynamic bell"));
                 DorvenAudioProcessor p;
                 auto layout = p.getBusesLayout();
                 layout.inputBuses.getReference(1) = juce::AudioChannelSet::stereo();
                 ASSERT_TRUE(p.setBusesLayout(layout));
-                setUpBands(p, mode);
+                setUpBands(p, mode, dynamicBell);
                 if (inSidechain)
                     set(p, "b01_sc", 1.0f);
                 p.prepareToPlay(rate, block);
