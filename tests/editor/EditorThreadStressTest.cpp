@@ -91,7 +91,9 @@ TEST(EditorThreadStress, OpenInterfaceReadsWhileAnotherThreadProcesses)
         p.engine.listenBand.store(step % 30 == 5 ? band : -1);
         p.referenceListen.store(step % 20 >= 15);
         if (step % 10 == 0)
+        {
             EXPECT_TRUE(library.load(step / 10 % presets, nullptr));
+        }
         if (step % 25 == 3)
             p.getStateInformation(saved);
         if (step % 25 == 13 && saved.getSize() > 0)
