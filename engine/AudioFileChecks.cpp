@@ -11,12 +11,68 @@ bool isUncompressed(const juce::AudioFormatReader& reader)
     const auto format = reader.getFormatName();
     return format == "WAV file" || format == "AIFF file";
 }
+
+int chunkName(const char* name)
+{
+    return (int) juce::ByteOrder::littleEndianInt(name);
+}
 } // namespace
+
+bool declaresTooManyWavChannels(juce::InputStream& input)
+{
+    const auto first = input.readInt();
+    if (first != chunkName("RIFF") && first != chunkName("RF64"))
+        return false;
+    input.skipNextBytes(4);
+    if (input.readInt() != chunkName("WAVE"))
+        return false;
+    if (first == chunkName("RF64"))
+    {
+        // JUCE reads an RF64 file's chunks only after its ds64 chunk.
+        if (input.readInt() != chunkName("ds64"))
+            return false;
+        const auto length = (juce::uint32) input.readInt();
+        input.setPosition(input.getPosition() + length + (length & 1));
+    }
+    // Every chunk moves the position on by at least its 8-byte header. Chunks past the RIFF size
+    // are looked at too: a file that JUCE would stop reading before them is refused at most.
+    const auto total = input.getTotalLength();
+    while (! input.isExhausted() && (total < 0 || input.getPosition() + 8 <= total))
+    {
+        const auto type = input.readInt();
+        const auto length = (juce::uint32) input.readInt();
+        const auto chunkEnd = input.getPosition() + length + (length & 1);
+        if (type == chunkName("fmt "))
+        {
+            input.skipNextBytes(2);
+            // JUCE reads the count as a signed short: 0x8000 and above are huge.
+            const auto channels = (unsigned) (int) input.readShort();
+            if (channels > maxAudioChannels)
+                return true;
+        }
+        if (! input.setPosition(chunkEnd))
+            break;
+    }
+    return false;
+}
+
+std::unique_ptr<juce::AudioFormatReader> createAudioReader(juce::AudioFormatManager& formats, const juce::File& file)
+{
+    {
+        juce::FileInputStream stream(file);
+        if (! stream.openedOk())
+            return nullptr;
+        juce::BufferedInputStream buffered(stream, 4096);
+        if (declaresTooManyWavChannels(buffered))
+            return nullptr;
+    }
+    return std::unique_ptr<juce::AudioFormatReader>(formats.createReaderFor(file));
+}
 
 bool isReadableAudio(const juce::AudioFormatReader& reader)
 {
     if (! isSupportedSampleRate(reader.sampleRate) || reader.lengthInSamples <= 0 || reader.numChannels < 1
-        || reader.numChannels > 64)
+        || reader.numChannels > maxAudioChannels)
         return false;
     if (isUncompressed(reader))
         for (unsigned bits : { 8u, 16u, 24u, 32u, 64u })

@@ -78,7 +78,7 @@ bool readReferenceCurve(const juce::File& file, juce::AudioFormatManager& format
     };
     const auto couldNotRead = [&fail] { return fail(ReferenceError::Code::unreadable); };
 
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    auto reader = createAudioReader(formats, file);
     // A PCM file whose header promises more sample data than the file holds would read as
     // silence past the cut; it counts as unreadable.
     if (reader == nullptr || ! isReadableAudio(*reader) || isTruncatedPcm(*reader))

@@ -34,7 +34,7 @@ bool FilePlayer::load(const juce::File& file, juce::String* error)
     // An empty file (no data chunk, data size 0, a stream cut before its first page), a rate
     // outside the stages' range or a frame layout JUCE's readers cannot step through is refused
     // here, before the reader source reads it on its own thread.
-    std::unique_ptr<juce::AudioFormatReader> reader(formatManager.createReaderFor(file));
+    auto reader = createAudioReader(formatManager, file);
     if (reader == nullptr || ! isReadableAudio(*reader))
     {
         if (error != nullptr)

@@ -1,5 +1,6 @@
 #include "standalone/OfflineRenderer.h"
 
+#include "engine/AudioFileChecks.h"
 #include "engine/EqEngine.h"
 #include "state/Translations.h"
 
@@ -103,7 +104,7 @@ bool OfflineRenderer::render(const Job& job, juce::AudioFormatManager& formats, 
     };
     const auto readError = [&] { return i18n::trFormat("Could not read {file}", { { "file", source.getFileName() } }); };
 
-    std::unique_ptr<juce::AudioFormatReader> reader(source.existsAsFile() ? formats.createReaderFor(source) : nullptr);
+    auto reader = source.existsAsFile() ? createAudioReader(formats, source) : nullptr;
     if (reader == nullptr || ! (reader->sampleRate > 0.0))
     {
         message = readError();

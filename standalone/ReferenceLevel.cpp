@@ -1,5 +1,6 @@
 #include "standalone/ReferenceLevel.h"
 
+#include "engine/AudioFileChecks.h"
 #include "engine/FilterDesign.h"
 
 #include <cmath>
@@ -50,7 +51,7 @@ Section firstSection(int type, double freq, double gain, double q, double rate)
 std::optional<double> measureFileLevel(const juce::File& file, juce::AudioFormatManager& formats,
                                        const std::function<bool()>& shouldCancel)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader(file.existsAsFile() ? formats.createReaderFor(file) : nullptr);
+    auto reader = file.existsAsFile() ? createAudioReader(formats, file) : nullptr;
     if (reader == nullptr || ! (reader->sampleRate > 0.0))
         return std::nullopt;
 

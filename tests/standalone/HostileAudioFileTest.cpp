@@ -3,6 +3,7 @@
 // and plays non-finite samples as silence; the EQ-match reader keeps its curve finite.
 #include <gtest/gtest.h>
 
+#include "engine/AudioFileChecks.h"
 #include "engine/EqMatchLearner.h"
 #include "standalone/FilePlayer.h"
 #include "standalone/FileReaderSource.h"
@@ -46,6 +47,61 @@ juce::File rawWav(const juce::String& name, int format, int channels, juce::uint
         out.writeInt((int) data.getSize());
         out << data;
     }
+    auto file = homeFile(name);
+    file.replaceWithData(out.getData(), out.getDataSize());
+    return file;
+}
+
+// A 16-bit WAV file in the extensible format (PCM, channel mask 0) declaring the given channels,
+// with 64 frames of silence; riff64 writes it as RF64 with its ds64 chunk, listFirst puts a LIST
+// chunk before the format chunk.
+juce::File extensibleWav(const juce::String& name, int channels, bool riff64, bool listFirst)
+{
+    const int blockAlign = (channels & 0xffff) * 2;
+    juce::MemoryOutputStream body;
+    body.write("WAVE", 4);
+    if (riff64)
+    {
+        body.write("ds64", 4);
+        body.writeInt(28);
+        for (int i = 0; i < 7; ++i)
+            body.writeInt(0);
+    }
+    if (listFirst)
+    {
+        body.write("LIST", 4);
+        body.writeInt(4);
+        body.write("INFO", 4);
+    }
+    body.write("fmt ", 4);
+    body.writeInt(40);
+    body.writeShort((short) 0xfffe);
+    body.writeShort((short) channels);
+    body.writeInt(48000);
+    body.writeInt(48000 * blockAlign);
+    body.writeShort((short) blockAlign);
+    body.writeShort(16);
+    body.writeShort(22);
+    body.writeShort(16);
+    body.writeInt(0);
+    const juce::uint8 pcm[16] { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
+    body.write(pcm, sizeof(pcm));
+    body.write("data", 4);
+    body.writeInt(64 * blockAlign);
+    body << juce::MemoryBlock((size_t) (64 * blockAlign), true);
+
+    auto chunks = body.getMemoryBlock();
+    if (riff64) // the RIFF and data sizes in the ds64 chunk
+    {
+        const auto riffSize = juce::ByteOrder::swapIfBigEndian((juce::uint64) chunks.getSize());
+        const auto dataSize = juce::ByteOrder::swapIfBigEndian((juce::uint64) (64 * blockAlign));
+        chunks.copyFrom(&riffSize, 12, 8);
+        chunks.copyFrom(&dataSize, 20, 8);
+    }
+    juce::MemoryOutputStream out;
+    out.write(riff64 ? "RF64" : "RIFF", 4);
+    out.writeInt(riff64 ? -1 : (int) chunks.getSize());
+    out << chunks;
     auto file = homeFile(name);
     file.replaceWithData(out.getData(), out.getDataSize());
     return file;
@@ -143,6 +199,7 @@ TEST(HostileAudioFile, EmptyCutAndOutOfRangeFilesAreRefusedWithTheUnsupportedMes
         rawWav("1Hz.wav", 1, 1, 1, 16, juce::MemoryBlock(2000, true)),
         patchedAiff("frame-of-0-bytes.aiff", 1, 4),       // JUCE's reader divides by the frame size
         patchedAiff("frame-of-20000-bytes.aiff", 10000, 16), // and never advances past a frame this large
+        extensibleWav("200-channels.wav", 200, false, false),
     };
     dorven::FilePlayer player;
     const auto good = written("good.wav", 4410);
@@ -163,6 +220,40 @@ TEST(HostileAudioFile, EmptyCutAndOutOfRangeFilesAreRefusedWithTheUnsupportedMes
     EXPECT_EQ(player.getFilePath(), good.getFullPathName());
     float magnitude = 0.0f;
     EXPECT_TRUE(rendersOnlyFinite(player, magnitude));
+}
+
+// JUCE's WAV reader gives each channel a format chunk declares a channel type, past the end of
+// its channel-type enumeration beyond about 128 channels: such files are refused before it opens them.
+TEST(HostileAudioFile, WavFilesDeclaringTooManyChannelsNeverReachJucesReader)
+{
+    struct Case { const char* name; int channels; bool riff64, listFirst, refused; };
+    const Case cases[] {
+        { "2.wav", 2, false, false, false },
+        { "64.wav", 64, false, false, false },
+        { "64-rf64.wav", 64, true, false, false },
+        { "65.wav", 65, false, false, true },
+        { "200.wav", 200, false, false, true },
+        { "200-after-list.wav", 200, false, true, true },
+        { "200-rf64.wav", 200, true, false, true },
+        { "negative-count.wav", 0x8000, false, false, true }, // read as a signed short
+    };
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    for (const auto& c : cases)
+    {
+        const auto file = extensibleWav(c.name, c.channels, c.riff64, c.listFirst);
+        auto stream = file.createInputStream();
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(dorven::declaresTooManyWavChannels(*stream), c.refused) << c.name;
+        const auto reader = dorven::createAudioReader(formats, file);
+        EXPECT_EQ(reader == nullptr, c.refused) << c.name;
+        if (reader != nullptr)
+        {
+            EXPECT_EQ((int) reader->numChannels, c.channels) << c.name;
+        }
+    }
+    // Files that are not WAV files are not looked into.
+    EXPECT_NE(dorven::createAudioReader(formats, written("plain.flac", 4410)), nullptr);
 }
 
 TEST(HostileAudioFile, SamplesThatAreNotFiniteCountAsSilence)
