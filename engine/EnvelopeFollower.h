@@ -1,10 +1,23 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 namespace dorven
 {
 // The gain computer of a dynamic band (and of each bin of a spectral band) in dB: 6 dB soft knee, one dB per dB above it, limited by
 // |range|; a negative range cuts, a positive range boosts.
-double dynamicGainDb(double levelDb, double thresholdDb, double rangeDb) noexcept;
+inline double dynamicGainDb(double levelDb, double thresholdDb, double rangeDb) noexcept
+{
+    const double over = levelDb - thresholdDb;
+    double g = 0.0;
+    if (over > 3.0)
+        g = over;
+    else if (over >= -3.0)
+        g = (over + 3.0) * (over + 3.0) / 12.0;
+    g = std::min(g, std::abs(rangeDb));
+    return rangeDb < 0.0 ? -g : g;
+}
 
 // Attack/release follower of a rectified detector signal, one per detector channel.
 class EnvelopeFollower

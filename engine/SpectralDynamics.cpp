@@ -5,8 +5,14 @@
 #include "engine/FilterDesign.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace dorven
 {
@@ -36,6 +42,75 @@ bool curveFieldsDiffer(const BandSettings& a, const BandSettings& b)
 {
     return a.type != b.type || a.freq != b.freq || a.gain != b.gain || a.q != b.q || a.slope != b.slope
            || a.analog != b.analog || a.range != b.range;
+}
+
+// 10^(dB / 20) of a float dB / 20 (|dB| up to 6000), as a power of two times a series in double, in
+// a form the compiler vectorises: the float nearest the power in all but rare cases, exactly 1 at 0.
+inline float gainOfDb(float dB) noexcept
+{
+    const float exponent = dB / 20.0f;
+    const double x = (double) exponent * 3.321928094887362; // log2(10)
+    constexpr double shifter = 6755399441055744.0;          // 1.5 x 2^52: adding it rounds to an integer
+    const double shifted = x + shifter;
+    const double whole = shifted - shifter;
+    const double t = (x - whole) * 0.6931471805599453;       // |t| <= ln 2 / 2
+    double e = 1.0 / 362880.0;
+    e = e * t + 1.0 / 40320.0;
+    e = e * t + 1.0 / 5040.0;
+    e = e * t + 1.0 / 720.0;
+    e = e * t + 1.0 / 120.0;
+    e = e * t + 1.0 / 24.0;
+    e = e * t + 1.0 / 6.0;
+    e = e * t + 0.5;
+    e = e * t + 1.0;
+    e = e * t + 1.0;
+    // The integer sits in the low mantissa bits of shifted: that plus the bias is 2^whole's exponent.
+    const auto bits = (std::bit_cast<std::uint64_t>(shifted) + 1023u) << 52;
+    return (float) (e * std::bit_cast<double>(bits));
+}
+
+// x = sqrt(x) * scale for n values that are not negative (std::sqrt checks each for errno).
+void rootsTimes(float* x, int n, float scale) noexcept
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128 s = _mm_set1_ps(scale);
+    for (; k + 4 <= n; k += 4)
+        _mm_storeu_ps(x + k, _mm_mul_ps(_mm_sqrt_ps(_mm_loadu_ps(x + k)), s));
+#endif
+    for (; k < n; ++k)
+        x[k] = std::sqrt(x[k]) * scale;
+}
+
+// Lowest and highest of n values and 0, in four running lanes.
+float lowest(const float* x, int n) noexcept
+{
+    float m[4] {};
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+        for (int l = 0; l < 4; ++l)
+            m[l] = std::min(m[l], x[k + l]);
+    for (; k < n; ++k)
+        m[0] = std::min(m[0], x[k]);
+    return std::min(std::min(m[0], m[1]), std::min(m[2], m[3]));
+}
+
+float highest(const float* x, int n) noexcept
+{
+    float m[4] {};
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+        for (int l = 0; l < 4; ++l)
+            m[l] = std::max(m[l], x[k + l]);
+    for (; k < n; ++k)
+        m[0] = std::max(m[0], x[k]);
+    return std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
+}
+
+// With one channel, the placements that act on it act on all of it; the others not at all.
+int monoPlacement(int placement)
+{
+    return placement == placeStereo || placement == placeLeft || placement == placeMid ? placeLeft : -1;
 }
 
 constexpr float overlapNormalisation = 2.0f / 3.0f; // four Hann-squared frames at 75 % overlap sum to 1.5
@@ -93,6 +168,7 @@ void SpectralDynamics::prepare(double rate, int channelCount)
     gainDb.assign((size_t) numBins, 0.0f);
     smoothedDb.assign((size_t) numBins, 0.0f);
     spread.assign((size_t) numBins, 0.0f);
+    linearGain.assign((size_t) numBins, 0.0f);
 
     for (auto& band : bands)
     {
@@ -249,6 +325,102 @@ void SpectralDynamics::overlapAddPassThrough(int numMain)
     }
 }
 
+void SpectralDynamics::applyGains(const float* gain, int from, int to, int placement)
+{
+    float* xr0 = channels[0].re.data();
+    float* xi0 = channels[0].im.data();
+    float* xr1 = channels[1].re.data();
+    float* xi1 = channels[1].im.data();
+    switch (placement)
+    {
+        case placeStereo:
+            for (int k = from; k < to; ++k)
+            {
+                xr0[k] *= gain[k];
+                xi0[k] *= gain[k];
+                xr1[k] *= gain[k];
+                xi1[k] *= gain[k];
+            }
+            break;
+        case placeLeft:
+            for (int k = from; k < to; ++k)
+            {
+                xr0[k] *= gain[k];
+                xi0[k] *= gain[k];
+            }
+            break;
+        case placeRight:
+            for (int k = from; k < to; ++k)
+            {
+                xr1[k] *= gain[k];
+                xi1[k] *= gain[k];
+            }
+            break;
+        case placeMid:
+        case placeSide:
+        {
+            // The mid (or side) part scaled by the gain, the other part unchanged.
+            const float sign = placement == placeMid ? 1.0f : -1.0f;
+            for (int k = from; k < to; ++k)
+            {
+                const float h = (gain[k] - 1.0f) * 0.5f;
+                const float dr = (xr0[k] + sign * xr1[k]) * h, di = (xi0[k] + sign * xi1[k]) * h;
+                xr0[k] += dr;
+                xi0[k] += di;
+                xr1[k] += sign * dr;
+                xi1[k] += sign * di;
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+void SpectralDynamics::detectorMagnitudes(int placement, DetectorSpectra d, int from, int to)
+{
+    const float scale = 4.0f / (float) fftSize;
+    float* det = detector.data();
+    // Squared magnitudes first, then their roots in one pass the compiler can vectorise.
+    switch (placement)
+    {
+        case placeLeft:
+            for (int k = from; k < to; ++k)
+                det[k] = d.re0[k] * d.re0[k] + d.im0[k] * d.im0[k];
+            break;
+        case placeRight:
+            for (int k = from; k < to; ++k)
+                det[k] = d.re1[k] * d.re1[k] + d.im1[k] * d.im1[k];
+            break;
+        case placeMid:
+        case placeSide:
+        {
+            const float sign = placement == placeMid ? 1.0f : -1.0f;
+            for (int k = from; k < to; ++k)
+            {
+                const float r = 0.5f * (d.re0[k] + sign * d.re1[k]), i = 0.5f * (d.im0[k] + sign * d.im1[k]);
+                det[k] = r * r + i * i;
+            }
+            break;
+        }
+        default:
+            for (int k = from; k < to; ++k)
+                det[k] = std::max(d.re0[k] * d.re0[k] + d.im0[k] * d.im0[k], d.re1[k] * d.re1[k] + d.im1[k] * d.im1[k]);
+            break;
+    }
+    rootsTimes(det + from, to - from, scale);
+    // Spread over the neighbours: a changed magnitude moves the bins beside it too.
+    const int bins = numBins;
+    for (int k = std::max(from - 1, 0); k < std::min(to + 1, bins); ++k)
+    {
+        float m = det[k];
+        if (k > 0)
+            m = std::max(m, det[k - 1]);
+        if (k + 1 < bins)
+            m = std::max(m, det[k + 1]);
+        spread[(size_t) k] = m;
+    }
+}
+
 void SpectralDynamics::runFrame(int numMain, int numSidechain, BandMonitor* const* monitors)
 {
     const double activityStep = (double) hop / (0.03 * sampleRate);
@@ -306,13 +478,17 @@ void SpectralDynamics::runFrame(int numMain, int numSidechain, BandMonitor* cons
         for (int c = 0; c < numSidechain; ++c)
             makeSpectrum(channels[(size_t) c].sidechain, channels[(size_t) c].sidechainRe, channels[(size_t) c].sidechainIm);
 
-    const float magnitudeScale = 4.0f / (float) n;
     long curveBudget = curveBudgetPerFrame;
     bool curveDone = false;
     float* xr0 = channels[0].re.data();
     float* xi0 = channels[0].im.data();
     float* xr1 = channels[1].re.data();
     float* xi1 = channels[1].im.data();
+    // The detector magnitudes of a source and placement, spread over neighbouring bins, carry over
+    // to the next band that listens to the same: only the bins whose main spectra a band changed
+    // since are computed again.
+    int detectorKey = -1;
+    int changedFrom = bins, changedTo = 0;
 
     for (int b = 0; b < numBands; ++b)
     {
@@ -335,42 +511,19 @@ void SpectralDynamics::runFrame(int numMain, int numSidechain, BandMonitor* cons
         const float* dr1 = fromSidechain ? channels[1].sidechainRe.data() : xr1;
         const float* di1 = fromSidechain ? channels[1].sidechainIm.data() : xi1;
         const int placement = detectorChannels < 2 ? placeLeft : s.placement;
-        float* det = detector.data();
-        switch (placement)
+        const int key = (fromSidechain ? 16 : 0) + placement;
+        if (key != detectorKey)
         {
-            case placeLeft:
-                for (int k = 0; k < bins; ++k)
-                    det[k] = std::sqrt(dr0[k] * dr0[k] + di0[k] * di0[k]) * magnitudeScale;
-                break;
-            case placeRight:
-                for (int k = 0; k < bins; ++k)
-                    det[k] = std::sqrt(dr1[k] * dr1[k] + di1[k] * di1[k]) * magnitudeScale;
-                break;
-            case placeMid:
-            case placeSide:
-            {
-                const float sign = placement == placeMid ? 1.0f : -1.0f;
-                for (int k = 0; k < bins; ++k)
-                {
-                    const float r = 0.5f * (dr0[k] + sign * dr1[k]), i = 0.5f * (di0[k] + sign * di1[k]);
-                    det[k] = std::sqrt(r * r + i * i) * magnitudeScale;
-                }
-                break;
-            }
-            default:
-                for (int k = 0; k < bins; ++k)
-                    det[k] = std::sqrt(std::max(dr0[k] * dr0[k] + di0[k] * di0[k], dr1[k] * dr1[k] + di1[k] * di1[k]))
-                             * magnitudeScale;
-                break;
+            detectorMagnitudes(placement, { dr0, di0, dr1, di1 }, 0, bins);
+            detectorKey = key;
+            changedFrom = bins;
+            changedTo = 0;
         }
-        for (int k = 0; k < bins; ++k)
+        else if (! fromSidechain && changedFrom < changedTo)
         {
-            float m = detector[(size_t) k];
-            if (k > 0)
-                m = std::max(m, detector[(size_t) (k - 1)]);
-            if (k + 1 < bins)
-                m = std::max(m, detector[(size_t) (k + 1)]);
-            spread[(size_t) k] = m;
+            detectorMagnitudes(placement, { dr0, di0, dr1, di1 }, changedFrom, changedTo);
+            changedFrom = bins;
+            changedTo = 0;
         }
         const double offset = fromSidechain ? 0.0 : inputGainDb;
 
@@ -407,7 +560,8 @@ void SpectralDynamics::runFrame(int numMain, int numSidechain, BandMonitor* cons
         float* gains = gainDb.data();
         std::fill(gains, gains + from, 0.0f);
         std::fill(gains + to, gains + bins, 0.0f);
-        const double threshold = s.threshold, range = s.range;
+        // A range of a few hundred dB at most keeps the gains within what gainOfDb takes.
+        const double threshold = s.threshold, range = std::clamp((double) s.range, -600.0, 600.0);
         const double belowKnee = std::pow(10.0, (threshold - 3.0 - offset) / 20.0);
         const double atRange = std::pow(10.0, (threshold + std::max(3.0, std::abs(range)) - offset) / 20.0);
         const double fullGain = range < 0.0 ? -std::abs(range) : std::abs(range);
@@ -423,87 +577,44 @@ void SpectralDynamics::runFrame(int numMain, int numSidechain, BandMonitor* cons
                 gains[k] = (float) (c * dynamicGainDb(20.0 * std::log10(e) + offset, threshold, range));
         }
 
-        // Smoothing over five bins, times the activity; strongest gain and linear gains.
-        const bool cutting = s.range < 0.0f;
-        float strongest = 0.0f;
+        // Smoothing over five bins (fewer at the ends of the spectrum), times the activity; the
+        // strongest gain and the linear gains.
         const int smoothFrom = std::max(from - 2, 0);
         const int smoothTo = std::max(smoothFrom, std::min(to + 2, bins));
         std::fill(smoothedDb.begin(), smoothedDb.begin() + smoothFrom, 0.0f);
         std::fill(smoothedDb.begin() + smoothTo, smoothedDb.end(), 0.0f);
-        double sum = 0.0;
-        for (int k = std::max(smoothFrom - 2, 0); k <= std::min(smoothFrom + 2, bins - 1); ++k)
-            sum += gainDb[(size_t) k];
-        for (int k = smoothFrom; k < smoothTo; ++k)
+        float* smoothed = smoothedDb.data();
+        const double activity = band.activity;
+        const auto smoothAt = [gains, bins, activity](int k)
         {
-            const int lo = std::max(k - 2, 0);
-            const int hi = std::min(k + 2, bins - 1);
-            const float smoothed = (float) (sum / (double) (hi - lo + 1) * band.activity);
-            smoothedDb[(size_t) k] = smoothed;
-            strongest = cutting ? std::min(strongest, smoothed) : std::max(strongest, smoothed);
-            if (k + 3 < bins)
-                sum += gainDb[(size_t) (k + 3)];
-            if (k - 2 >= 0)
-                sum -= gainDb[(size_t) (k - 2)];
+            const int lo = std::max(k - 2, 0), hi = std::min(k + 2, bins - 1);
+            double sum = 0.0;
+            for (int i = lo; i <= hi; ++i)
+                sum += gains[i];
+            return (float) (sum / (double) (hi - lo + 1) * activity);
+        };
+        const int innerFrom = std::min(std::max(smoothFrom, 2), smoothTo);
+        const int innerTo = std::max(innerFrom, std::min(smoothTo, bins - 2));
+        for (int k = smoothFrom; k < innerFrom; ++k)
+            smoothed[k] = smoothAt(k);
+        for (int k = innerFrom; k < innerTo; ++k)
+        {
+            const double sum = (((double) gains[k - 2] + gains[k - 1]) + gains[k]) + gains[k + 1] + gains[k + 2];
+            smoothed[k] = (float) (sum / 5.0 * activity);
         }
-        float* linear = spread.data(); // the spread magnitudes are no longer needed
+        for (int k = innerTo; k < smoothTo; ++k)
+            smoothed[k] = smoothAt(k);
+        const float strongest = s.range < 0.0f ? lowest(smoothed + smoothFrom, smoothTo - smoothFrom)
+                                               : highest(smoothed + smoothFrom, smoothTo - smoothFrom);
+        float* linear = linearGain.data();
         for (int k = smoothFrom; k < smoothTo; ++k)
-            linear[k] = smoothedDb[(size_t) k] == 0.0f ? 1.0f : std::pow(10.0f, smoothedDb[(size_t) k] / 20.0f);
+            linear[k] = gainOfDb(smoothed[k]); // exactly 1 at 0 dB
+        applyGains(linear, smoothFrom, smoothTo, numMain < 2 ? monoPlacement(s.placement) : s.placement);
 
-        // Apply to the main spectra by placement (the gain is 1 outside the smoothed range).
-        const int p = s.placement;
-        for (int k = smoothFrom; k < smoothTo; ++k)
+        if (smoothFrom < smoothTo)
         {
-            const float g = linear[k];
-            if (g == 1.0f)
-                continue;
-            if (numMain < 2)
-            {
-                if (p == placeStereo || p == placeLeft || p == placeMid)
-                {
-                    xr0[k] *= g;
-                    xi0[k] *= g;
-                }
-                continue;
-            }
-            switch (p)
-            {
-                case placeStereo:
-                    xr0[k] *= g;
-                    xi0[k] *= g;
-                    xr1[k] *= g;
-                    xi1[k] *= g;
-                    break;
-                case placeLeft:
-                    xr0[k] *= g;
-                    xi0[k] *= g;
-                    break;
-                case placeRight:
-                    xr1[k] *= g;
-                    xi1[k] *= g;
-                    break;
-                case placeMid:
-                {
-                    // the mid part scaled by g, the side part unchanged
-                    const float h = (g - 1.0f) * 0.5f;
-                    const float dr = (xr0[k] + xr1[k]) * h, di = (xi0[k] + xi1[k]) * h;
-                    xr0[k] += dr;
-                    xi0[k] += di;
-                    xr1[k] += dr;
-                    xi1[k] += di;
-                    break;
-                }
-                case placeSide:
-                {
-                    const float h = (g - 1.0f) * 0.5f;
-                    const float dr = (xr0[k] - xr1[k]) * h, di = (xi0[k] - xi1[k]) * h;
-                    xr0[k] += dr;
-                    xi0[k] += di;
-                    xr1[k] -= dr;
-                    xi1[k] -= di;
-                    break;
-                }
-                default: break;
-            }
+            changedFrom = std::min(changedFrom, smoothFrom);
+            changedTo = std::max(changedTo, smoothTo);
         }
 
         if (monitors != nullptr)

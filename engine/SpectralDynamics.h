@@ -75,6 +75,14 @@ private:
     // budget (section evaluations, the first curve of a frame always goes); true when done.
     bool updateBandCurves(Band& band, long& budgetLeft, bool firstOfFrame);
     void overlapAddPassThrough(int numMain);
+    struct DetectorSpectra
+    {
+        const float *re0, *im0, *re1, *im1;
+    };
+    // Multiplies the main spectra's bins [from, to) by the gains, as the placement says (-1: none).
+    void applyGains(const float* gain, int from, int to, int placement);
+    // Detector magnitudes of bins [from, to) by placement, and their spread over neighbouring bins.
+    void detectorMagnitudes(int placement, DetectorSpectra spectra, int from, int to);
 
     double sampleRate = 48000.0;
     int fftSize = 2048;
@@ -95,7 +103,7 @@ private:
     std::array<Channel, 2> channels;
 
     std::vector<float> frame; // N samples: windowed input, then the inverse transform
-    std::vector<float> detector, gainDb, smoothedDb, spread;
+    std::vector<float> detector, gainDb, smoothedDb, spread, linearGain;
     int position = 0;
     int hopCounter = 0;
 
