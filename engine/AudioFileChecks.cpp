@@ -71,8 +71,12 @@ std::unique_ptr<juce::AudioFormatReader> createAudioReader(juce::AudioFormatMana
 
 bool isReadableAudio(const juce::AudioFormatReader& reader)
 {
-    if (! isSupportedSampleRate(reader.sampleRate) || reader.lengthInSamples <= 0 || reader.numChannels < 1
-        || reader.numChannels > maxAudioChannels)
+    return reader.lengthInSamples > 0 && hasReadableLayout(reader);
+}
+
+bool hasReadableLayout(const juce::AudioFormatReader& reader)
+{
+    if (! isSupportedSampleRate(reader.sampleRate) || reader.numChannels < 1 || reader.numChannels > maxAudioChannels)
         return false;
     if (isUncompressed(reader))
         for (unsigned bits : { 8u, 16u, 24u, 32u, 64u })

@@ -13,6 +13,10 @@ namespace dorven
 // buffer never advances; its reader source loops over the length, so a length of 0 divides too.
 bool isReadableAudio(const juce::AudioFormatReader& reader);
 
+// The same without the length: for readers that handle an empty file themselves (the export
+// writes an empty file of the same shape).
+bool hasReadableLayout(const juce::AudioFormatReader& reader);
+
 // The most channels a file may have to be played or read.
 inline constexpr unsigned maxAudioChannels = 64;
 

@@ -105,7 +105,7 @@ bool OfflineRenderer::render(const Job& job, juce::AudioFormatManager& formats, 
     const auto readError = [&] { return i18n::trFormat("Could not read {file}", { { "file", source.getFileName() } }); };
 
     auto reader = source.existsAsFile() ? createAudioReader(formats, source) : nullptr;
-    if (reader == nullptr || ! (reader->sampleRate > 0.0))
+    if (reader == nullptr || ! hasReadableLayout(*reader))
     {
         message = readError();
         return false;

@@ -52,7 +52,7 @@ std::optional<double> measureFileLevel(const juce::File& file, juce::AudioFormat
                                        const std::function<bool()>& shouldCancel)
 {
     auto reader = file.existsAsFile() ? createAudioReader(formats, file) : nullptr;
-    if (reader == nullptr || ! (reader->sampleRate > 0.0))
+    if (reader == nullptr || ! hasReadableLayout(*reader))
         return std::nullopt;
 
     const double rate = reader->sampleRate;

@@ -7,6 +7,8 @@
 #include "engine/EqMatchLearner.h"
 #include "standalone/FilePlayer.h"
 #include "standalone/FileReaderSource.h"
+#include "standalone/OfflineRenderer.h"
+#include "standalone/ReferenceLevel.h"
 #include "support/TestSupport.h"
 
 #include <cmath>
@@ -220,6 +222,20 @@ TEST(HostileAudioFile, EmptyCutAndOutOfRangeFilesAreRefusedWithTheUnsupportedMes
     EXPECT_EQ(player.getFilePath(), good.getFullPathName());
     float magnitude = 0.0f;
     EXPECT_TRUE(rendersOnlyFinite(player, magnitude));
+
+    // The reference level and the export open the file again themselves (it may have changed on
+    // disk since the player took it); an empty file exports as an empty file, the rest is refused.
+    for (const auto& file : { files[7], files[8], files[9], files[10], files[11] })
+    {
+        EXPECT_FALSE(dorven::measureFileLevel(file, formats, {}).has_value()) << file.getFileName();
+        dorven::OfflineRenderer::Job job;
+        job.sourcePath = file.getFullPathName();
+        job.targetPath = file.getSiblingFile("export.wav").getFullPathName();
+        juce::String message;
+        EXPECT_FALSE(dorven::OfflineRenderer::render(job, formats, nullptr, {}, message)) << file.getFileName();
+        EXPECT_TRUE(message.startsWith("Could not read")) << message;
+        EXPECT_FALSE(file.getSiblingFile("export.wav").exists());
+    }
 }
 
 // JUCE's WAV reader gives each channel a format chunk declares a channel type, past the end of
