@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "FrameTime.h"
+#include "PinkNoise.h"
 
 #include "engine/EqEngine.h"
 
@@ -15,26 +16,10 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int signalLength = 1 << 17; // frames of pink noise, looped
 
-// Pink noise (white noise through a three-pole pinking filter), about -12 dBFS.
 struct PinkNoise
 {
     std::vector<float> left, right;
-    PinkNoise() : left(signalLength), right(signalLength)
-    {
-        std::uint32_t seed = 1234567u;
-        double b[2][3] {};
-        for (int i = 0; i < signalLength; ++i)
-            for (int c = 0; c < 2; ++c)
-            {
-                seed = seed * 1664525u + 1013904223u;
-                const double white = (double) (seed >> 8) / 8388608.0 - 1.0;
-                b[c][0] = 0.99765 * b[c][0] + white * 0.0990460;
-                b[c][1] = 0.96300 * b[c][1] + white * 0.2965164;
-                b[c][2] = 0.57000 * b[c][2] + white * 1.0526913;
-                const double pink = (b[c][0] + b[c][1] + b[c][2] + white * 0.1848) * 0.05;
-                (c == 0 ? left : right)[(size_t) i] = (float) pink;
-            }
-    }
+    PinkNoise() : left(signalLength), right(signalLength) { fillPinkNoise(left.data(), right.data(), signalLength); }
 };
 
 const PinkNoise& pinkNoise()

@@ -319,14 +319,22 @@ void AppSession::pointAt(juce::Point<int> screenPoint, int button, int clicks)
     run(args, 10);
 }
 
-juce::Rectangle<int> AppSession::findWindow(const juce::String& title, int timeoutSeconds) const
+namespace
 {
-    // xdotool matches a regular expression: the title's own characters are taken literally.
+// xdotool matches a regular expression: the title's own characters are taken literally.
+juce::String exactTitlePattern(const juce::String& title)
+{
     juce::String pattern;
     for (auto c : title)
         pattern << (juce::String(".^$*+?()[]{}|\\").containsChar(c) ? "\\" : "") << juce::String::charToString(c);
+    return "^" + pattern + "$";
+}
+} // namespace
+
+juce::Rectangle<int> AppSession::findWindow(const juce::String& title, int timeoutSeconds) const
+{
     const auto found = run({ "env", "DISPLAY=" + display, "xdotool", "search", "--sync", "--onlyvisible", "--name",
-                             "^" + pattern + "$" },
+                             exactTitlePattern(title) },
                            timeoutSeconds);
     juce::StringArray ids;
     ids.addLines(found.output.trim());
@@ -388,5 +396,19 @@ juce::Colour meanColour(const juce::Image& image, juce::Rectangle<int> area)
 float luma(juce::Colour c)
 {
     return (0.299f * (float) c.getRed() + 0.587f * (float) c.getGreen() + 0.114f * (float) c.getBlue()) / 255.0f;
+}
+
+int changedPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int threshold)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+            const int difference = std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen())
+                                   + std::abs(p.getBlue() - q.getBlue());
+            n += difference > threshold ? 1 : 0;
+        }
+    return n;
 }
 } // namespace dorven::e2e

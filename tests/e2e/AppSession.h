@@ -100,4 +100,7 @@ private:
 juce::Colour meanColour(const juce::Image& image, juce::Rectangle<int> area);
 // Perceived brightness 0..1 of a colour (Rec. 601 weights).
 float luma(juce::Colour c);
+// Pixels of an area whose red, green and blue differ between two captures by more than threshold
+// in all.
+int changedPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int threshold);
 } // namespace dorven::e2e

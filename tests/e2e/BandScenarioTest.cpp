@@ -8,26 +8,7 @@
 
 using namespace dorven;
 using e2e::AppSession;
-
-namespace
-{
-// Pixels of an area whose colour differs clearly between two captures.
-int changedPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
-            n += std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen())
-                             + std::abs(p.getBlue() - q.getBlue())
-                         > 60
-                     ? 1
-                     : 0;
-        }
-    return n;
-}
-} // namespace
+using e2e::changedPixels;
 
 // "+ Add band" in the Bands card shows a bell in the band editor, a drag on its GAIN knob raises the
 // band (the knob's value and the graph's curve change), and Ctrl+Z puts both back.
@@ -55,21 +36,21 @@ TEST(E2E, AddBandTurnTheGainKnobAndUndo)
     AppSession::settle(800);
     const auto added = session.capture("band-added").getClippedImage(editorArea).createCopy();
     // The band editor now shows a band: its badge and knobs are drawn where the placeholder was.
-    EXPECT_GT(changedPixels(empty, added, editorLayout.badge + bandCard.getPosition()), 200);
-    EXPECT_GT(changedPixels(empty, added, gainKnob), 500);
+    EXPECT_GT(changedPixels(empty, added, editorLayout.badge + bandCard.getPosition(), 60), 200);
+    EXPECT_GT(changedPixels(empty, added, gainKnob, 60), 500);
 
     const auto grip = gainKnob.getCentre().withY(gainKnob.getY() + gainKnob.getHeight() / 3);
     session.drag(grip, grip - juce::Point<int>(0, 60));
     AppSession::settle(800);
     const auto turned = session.capture("band-gain-turned").getClippedImage(editorArea).createCopy();
-    EXPECT_GT(changedPixels(added, turned, valueText), 20);  // the value text
-    EXPECT_GT(changedPixels(added, turned, graphArea), 300); // the bell rises on the graph
+    EXPECT_GT(changedPixels(added, turned, valueText, 60), 20);  // the value text
+    EXPECT_GT(changedPixels(added, turned, graphArea, 60), 300); // the bell rises on the graph
 
     session.key("ctrl+z");
     AppSession::settle(800);
     const auto undone = session.capture("band-gain-undone").getClippedImage(editorArea).createCopy();
-    EXPECT_LT(changedPixels(added, undone, valueText), 5);
-    EXPECT_GT(changedPixels(turned, undone, valueText), 20);
-    EXPECT_LT(changedPixels(added, undone, graphArea), changedPixels(added, turned, graphArea) / 10);
+    EXPECT_LT(changedPixels(added, undone, valueText, 60), 5);
+    EXPECT_GT(changedPixels(turned, undone, valueText, 60), 20);
+    EXPECT_LT(changedPixels(added, undone, graphArea, 60), changedPixels(added, turned, graphArea, 60) / 10);
     EXPECT_TRUE(session.appIsRunning());
 }

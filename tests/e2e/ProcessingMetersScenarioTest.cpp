@@ -11,23 +11,10 @@
 
 using namespace dorven;
 using e2e::AppSession;
+using e2e::changedPixels;
 
 namespace
 {
-// Pixels that differ clearly between two captures inside an area.
-int changedPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
-            n += std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen())
-                         + std::abs(p.getBlue() - q.getBlue()) > 48 ? 1 : 0;
-        }
-    return n;
-}
-
 // A minute of a packaged piece of music, rendered with xmp (both installed by scripts/setup.sh).
 juce::File renderMusic()
 {
@@ -79,7 +66,7 @@ TEST(E2E, ProcessingPanelAndMetersWithAudioRunning)
     const auto first = session.capture("meters-1");
     AppSession::settle(1000);
     const auto second = session.capture("meters-2");
-    const int moved = changedPixels(first, second, meters);
+    const int moved = changedPixels(first, second, meters, 48);
     std::cout << "meter area: " << moved << " of " << meters.getWidth() * meters.getHeight()
               << " pixels changed in one second\n";
     EXPECT_GT(moved, 100) << "the meters did not move: is the file playing?";
@@ -102,9 +89,9 @@ TEST(E2E, ProcessingPanelAndMetersWithAudioRunning)
     session.key("Return");
     AppSession::settle(1200);
     const auto afterMode = session.capture("processing-mode");
-    EXPECT_GT(changedPixels(before, afterMode, inCard(processing.modeBox) + editor.getPosition()), 50);
-    EXPECT_GT(changedPixels(before, afterMode, panelStatus), 30) << "the processing status shows no latency";
-    EXPECT_GT(changedPixels(before, afterMode, graphStatus), 30) << "the graph panel's status shows no latency";
+    EXPECT_GT(changedPixels(before, afterMode, inCard(processing.modeBox) + editor.getPosition(), 48), 50);
+    EXPECT_GT(changedPixels(before, afterMode, panelStatus, 48), 30) << "the processing status shows no latency";
+    EXPECT_GT(changedPixels(before, afterMode, graphStatus, 48), 30) << "the graph panel's status shows no latency";
 
     // The polarity and gain-Q switches flip when clicked.
     for (const auto& sw : { processing.invert, processing.gainQ })
@@ -114,7 +101,7 @@ TEST(E2E, ProcessingPanelAndMetersWithAudioRunning)
         session.click(inCard(sw).withWidth(40).getCentre());
         AppSession::settle(700);
         const auto on = session.capture("switch-on");
-        EXPECT_GT(changedPixels(off, on, track), 40);
+        EXPECT_GT(changedPixels(off, on, track, 48), 40);
     }
     EXPECT_TRUE(session.appIsRunning());
 }

@@ -8,13 +8,11 @@
 #include "engine/PluginProcessor.h"
 #include "engine/UiProperties.h"
 #include "support/ComponentTestSupport.h"
+#include "support/ProcessingThread.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
-#include <thread>
 
 namespace
 {
@@ -56,27 +54,7 @@ TEST(EditorThreadStress, OpenInterfaceReadsWhileAnotherThreadProcesses)
     const int presets = library.getNumEntries();
     ASSERT_GT(presets, 0);
 
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
-    std::atomic<bool> allFinite { true };
-    std::thread audio([&]
-    {
-        juce::AudioBuffer<float> buffer(2, 256);
-        juce::MidiBuffer midi;
-        dorven::test::NoiseSource noise(11);
-        while (running.load())
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    buffer.setSample(ch, i, 0.3f * noise.next());
-            p.processBlock(buffer, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    if (! std::isfinite(buffer.getSample(ch, i)))
-                        allFinite.store(false);
-            blocks.fetch_add(1);
-        }
-    });
+    dorven::test::ProcessingThread audio(p);
 
     juce::MemoryBlock saved;
     for (int step = 0; step < 120; ++step)
@@ -105,12 +83,8 @@ TEST(EditorThreadStress, OpenInterfaceReadsWhileAnotherThreadProcesses)
         // The editor's timers read the engine's views here.
         dorven::test::runMessages(8);
     }
-    const int seen = blocks.load();
-    while (blocks.load() < seen + 20)
-        std::this_thread::yield();
-    running.store(false);
-    audio.join();
+    audio.finish();
     editor.reset();
-    EXPECT_TRUE(allFinite.load());
-    EXPECT_GT(blocks.load(), 100);
+    EXPECT_TRUE(audio.outputWasFinite());
+    EXPECT_GT(audio.blocks(), 100);
 }

@@ -5,11 +5,9 @@
 
 #include "engine/ParameterLayout.h"
 #include "engine/PluginProcessor.h"
+#include "support/ProcessingThread.h"
 #include "support/TestSupport.h"
 
-#include <atomic>
-#include <cmath>
-#include <thread>
 
 TEST(ThreadStress, ParametersAndPresetsChangeWhileAnotherThreadProcesses)
 {
@@ -18,29 +16,7 @@ TEST(ThreadStress, ParametersAndPresetsChangeWhileAnotherThreadProcesses)
     auto& library = p.presetLibrary;
     library.refresh();
 
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
-    std::atomic<bool> allFinite { true };
-    std::thread audio([&]
-    {
-        juce::AudioBuffer<float> buffer(2, 256);
-        juce::MidiBuffer midi;
-        dorven::test::NoiseSource noise(11);
-        while (running.load())
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    buffer.setSample(ch, i, 0.3f * noise.next());
-            p.processBlock(buffer, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 256; ++i)
-                {
-                    if (! std::isfinite(buffer.getSample(ch, i)))
-                        allFinite.store(false);
-                }
-            blocks.fetch_add(1);
-        }
-    });
+    dorven::test::ProcessingThread audio(p);
 
     const int presets = library.getNumEntries();
     for (int step = 0; step < 300; ++step)
@@ -60,11 +36,7 @@ TEST(ThreadStress, ParametersAndPresetsChangeWhileAnotherThreadProcesses)
         juce::Thread::sleep(1);
     }
     // Let the audio thread run a little past the last change.
-    const int seen = blocks.load();
-    while (blocks.load() < seen + 20)
-        std::this_thread::yield();
-    running.store(false);
-    audio.join();
-    EXPECT_TRUE(allFinite.load());
-    EXPECT_GT(blocks.load(), 100);
+    audio.finish();
+    EXPECT_TRUE(audio.outputWasFinite());
+    EXPECT_GT(audio.blocks(), 100);
 }
