@@ -350,6 +350,19 @@ juce::Rectangle<int> AppSession::findWindow(const juce::String& title, int timeo
              values["HEIGHT"].getIntValue() };
 }
 
+bool AppSession::waitUntilWindowGone(const juce::String& title, int timeoutSeconds) const
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutSeconds * 1000;
+    while (juce::Time::getMillisecondCounter() < deadline)
+    {
+        if (run({ "env", "DISPLAY=" + display, "xdotool", "search", "--onlyvisible", "--name", exactTitlePattern(title) }, 10)
+                .exitCode != 0)
+            return true;
+        settle(100);
+    }
+    return false;
+}
+
 void AppSession::settle(int milliseconds) { juce::Thread::sleep(milliseconds); }
 
 double AppSession::cpuSeconds() const

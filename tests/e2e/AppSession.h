@@ -56,6 +56,8 @@ public:
     // The screen bounds of a mapped window with exactly this title (no pattern), waiting up to timeoutSeconds;
     // empty when none appears.
     juce::Rectangle<int> findWindow(const juce::String& title, int timeoutSeconds = 10) const;
+    // True once no visible window has exactly this title (false after the timeout).
+    bool waitUntilWindowGone(const juce::String& title, int timeoutSeconds = 10) const;
     // The editor's area on the screen.
     juce::Rectangle<int> editorOnScreen() const { return editor + windowBounds().getPosition(); }
     // The app's own HOME folder (its documents, presets and trash live below it).

@@ -41,6 +41,8 @@ bool answerDialog(AppSession& session, const juce::String& title, const juce::St
     const auto inWindow = (dialog - session.windowBounds().getPosition()).withHeight(40);
     const auto open = session.capture("dialog-open").getClippedImage(inWindow).createCopy();
     session.key(closingKey);
+    // Under load the dialog can take a while to go; the next click must not meet it.
+    EXPECT_TRUE(session.waitUntilWindowGone(title)) << "the \"" << title << "\" dialog did not close";
     AppSession::settle(1000);
     EXPECT_FALSE(sameImage(session.capture("dialog-closed").getClippedImage(inWindow).createCopy(), open))
         << "the closed \"" << title << "\" dialog is still drawn on the window";

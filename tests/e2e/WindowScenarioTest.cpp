@@ -2,6 +2,7 @@
 #include "editor/CardLayout.h"
 #include "editor/EditorLayout.h"
 #include "editor/HeaderLayout.h"
+#include "panels/PresetSidebar.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,16 @@ TEST(E2E, WindowPanelsCardsAndSkins)
     EXPECT_GT(e2e::luma(e2e::meanColour(light, graphArea)), e2e::luma(e2e::meanColour(dark, graphArea)) + 0.3f);
     // The bypass icon stays red in the light skin.
     EXPECT_GT(redPixels(light, bypass.reduced(6)), 25);
+    // The search field's hint follows the skin: dark text on the light field, not the classic hint
+    // colour that all but vanished there.
+    const auto search = dorven::PresetSidebar::layoutFor(l.sidebar.getWidth(), l.sidebar.getHeight()).search
+                        + l.sidebar.getPosition();
+    const auto hint = search.withTrimmedLeft(34).withWidth(110).withSizeKeepingCentre(110, 12);
+    float darkest = 1.0f;
+    for (int y = hint.getY(); y < hint.getBottom(); ++y)
+        for (int x = hint.getX(); x < hint.getRight(); ++x)
+            darkest = juce::jmin(darkest, e2e::luma(light.getPixelAt(x, y)));
+    EXPECT_GT(e2e::luma(e2e::meanColour(light, search.reduced(4))) - darkest, 0.15f) << "the search hint is not readable";
     EXPECT_TRUE(session.appIsRunning());
 }
 
