@@ -11,6 +11,8 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 constexpr double sqrtHalf = 0.7071067811865476;
+// Q of the second-order shelf sections that do not carry the band's Q: 0.7071 as a band holds it.
+constexpr double shelfSectionQ = (double) 0.7071f;
 constexpr double sqrtTwo = 1.4142135623730951;
 
 // Order-16 Chebyshev I with 0.1 dB ripple: pole radius r_k and pole Q_k of each pair, first pair
@@ -186,16 +188,24 @@ void shelfInto(BiquadCascade& cascade, bool high, double f, double fs, double ga
     const int pairs = order / 2;
     if (pairs == 0)
         return;
-    Biquad second;
-    if (analog)
-        second = high ? designMatchedHighShelf2(f, fs, 2.0 * share, q) : designMatchedLowShelf2(f, fs, 2.0 * share, q);
-    else
+    // The band's Q shapes the last section only, as in the cuts: with the band's Q in every section
+    // the resonances would multiply with the order. The others keep the factory shelves' Q (0.7071
+    // as a band stores it), so a shelf at that Q is every section at it, as before.
+    const auto section = [&](double sectionQ)
     {
+        if (analog)
+            return high ? designMatchedHighShelf2(f, fs, 2.0 * share, sectionQ)
+                        : designMatchedLowShelf2(f, fs, 2.0 * share, sectionQ);
         const Corner k = cornerOf(f, fs);
-        second = high ? highShelf2At(k, 2.0 * share, q) : lowShelf2At(k, 2.0 * share, q);
+        return high ? highShelf2At(k, 2.0 * share, sectionQ) : lowShelf2At(k, 2.0 * share, sectionQ);
+    };
+    if (pairs > 1)
+    {
+        const Biquad neutral = section(shelfSectionQ);
+        for (int i = 0; i < pairs - 1; ++i)
+            cascade.append(neutral);
     }
-    for (int i = 0; i < pairs; ++i)
-        cascade.append(second);
+    cascade.append(section(q));
 }
 
 void butterworthInto(BiquadCascade& cascade, bool highPass, const Corner& k, double q, int order) noexcept

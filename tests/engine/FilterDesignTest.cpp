@@ -118,6 +118,10 @@ double expectedCutDb(bool highPass, double f, double fs, double q, int slope, do
     return db(h);
 }
 
+// Second-order shelf sections: the last carries the band's Q, the others the factory Q (0.7071 as a
+// band stores it).
+constexpr double shelfSectionQ = (double) 0.7071f;
+
 cd bilinearShelf(bool high, double gain, double q, int order, cd s)
 {
     const double share = gain / order;
@@ -129,8 +133,11 @@ cd bilinearShelf(bool high, double gain, double q, int order, cd s)
     }
     const double a = std::pow(10.0, 2.0 * share / 40.0), ra = std::sqrt(a);
     for (int i = 0; i < order / 2; ++i)
-        h *= high ? a * (a * s * s + ra / q * s + 1.0) / (s * s + ra / q * s + a)
-                  : a * (s * s + ra / q * s + a) / (a * s * s + ra / q * s + 1.0);
+    {
+        const double qi = i == order / 2 - 1 ? q : shelfSectionQ;
+        h *= high ? a * (a * s * s + ra / qi * s + 1.0) / (s * s + ra / qi * s + a)
+                  : a * (s * s + ra / qi * s + a) / (a * s * s + ra / qi * s + 1.0);
+    }
     return h;
 }
 
@@ -145,8 +152,11 @@ cd matchedShelf(bool high, double gain, double q, int order, double wb, cd s)
     }
     const double a = std::pow(10.0, 2.0 * share / 40.0), ra = std::sqrt(a);
     for (int i = 0; i < order / 2; ++i)
-        h *= high ? (a * a * s * s + a * ra * (wb / q) * s + a * wb * wb) / (s * s + ra * (wb / q) * s + a * wb * wb)
-                  : (s * s + ra * (wb / q) * s + a * wb * wb) / (s * s + (wb / (ra * q)) * s + wb * wb / a);
+    {
+        const double qi = i == order / 2 - 1 ? q : shelfSectionQ;
+        h *= high ? (a * a * s * s + a * ra * (wb / qi) * s + a * wb * wb) / (s * s + ra * (wb / qi) * s + a * wb * wb)
+                  : (s * s + ra * (wb / qi) * s + a * wb * wb) / (s * s + (wb / (ra * qi)) * s + wb * wb / a);
+    }
     return h;
 }
 
@@ -448,6 +458,65 @@ TEST(FilterDesign, ShelvesGiveHalfTheirGainAtTheirFrequency)
         for (bool analog : { false, true })
             EXPECT_DOUBLE_EQ(designDb(spec(lowShelf, 1000, 9, 0.3, slope, analog), 48000, 400),
                              designDb(spec(lowShelf, 1000, 9, 7.0, slope, analog), 48000, 400));
+}
+
+// Steep shelves: the band's Q shapes one second-order section, so the cascade's resonance does not
+// multiply with the order. The largest gain of any slope stays within 1 dB of the 12 dB/oct shelf's
+// with the same gain and Q (searched on a fine grid around the corner and over the whole band), or
+// of its own full gain.
+TEST(FilterDesign, SteepShelvesPeakNoHigherThanTheSecondOrderShelf)
+{
+    const auto largestDb = [](const FilterSpec& p, double fs)
+    {
+        const BiquadCascade c = dorven::designBandFilter(p, fs);
+        double largest = -1e9;
+        for (int k = 0; k <= 500; ++k)
+        {
+            const double freq = 10.0 * std::pow(0.5 * fs / 10.0, k / 500.0);
+            largest = std::max(largest, c.magnitudeDb(freq, fs));
+        }
+        for (int k = -200; k <= 200; ++k) // +-1/2 octave around the corner in 1/400 octave steps
+            largest = std::max(largest, c.magnitudeDb(p.freq * std::pow(2.0, k / 400.0), fs));
+        return largest;
+    };
+    for (int type : { lowShelf, highShelf, tiltShelf })
+        for (bool analog : { false, true })
+            for (double q : { 0.3, 0.7071067811865476, 2.0, 6.0, 15.0, 40.0 })
+                for (double gain : { 12.0, -12.0, 30.0 })
+                    for (double freq : { 600.0, 8000.0 })
+                    {
+                        // A matched shelf near fs/2 falls short of its full gain at 12 dB/oct and
+                        // comes closer at steeper slopes: its own full gain also counts.
+                        const double full = type == tiltShelf ? std::abs(gain) / 2 : std::max(0.0, gain);
+                        const double reference = std::max(full, largestDb(spec(type, freq, gain, q, 12, analog), 48000));
+                        for (int slope : { 24, 30, 36, 48, 72, 96, 1000 })
+                            EXPECT_LE(largestDb(spec(type, freq, gain, q, slope, analog), 48000), reference + 1.0)
+                                << "type " << type << " slope " << slope << " q " << q << " gain " << gain
+                                << " at " << freq << (analog ? " analog" : "");
+                    }
+}
+
+// A shelf at the factory Q (0.7071 as a band stores it, a float) is every section at that Q, as it
+// always was, so presets keep their sound to the bit.
+TEST(FilterDesign, ShelvesAtTheFactoryQKeepEverySectionAtThatQ)
+{
+    const double factoryQ = (double) 0.7071f;
+    for (int slope : { 24, 48, 96, 1000 })
+        for (bool analog : { false, true })
+        {
+            const BiquadCascade c = dorven::designBandFilter(spec(highShelf, 600, 12, factoryQ, slope, analog), 48000);
+            const int order = shelfOrderOf(slope);
+            const dorven::Biquad expected = analog ? dorven::designMatchedHighShelf2(600, 48000, 24.0 / order, factoryQ)
+                                                   : dorven::designHighShelf2(600, 48000, 24.0 / order, factoryQ);
+            ASSERT_EQ(c.numSections, order / 2);
+            for (int i = 0; i < c.numSections; ++i)
+            {
+                const auto& s = c.sections[(size_t) i];
+                EXPECT_TRUE(s.b0 == expected.b0 && s.b1 == expected.b1 && s.b2 == expected.b2 && s.a1 == expected.a1
+                            && s.a2 == expected.a2)
+                    << "slope " << slope << " section " << i << (analog ? " analog" : "");
+            }
+        }
 }
 
 TEST(FilterDesign, BrickwallRippleAndStopBand)
