@@ -59,6 +59,11 @@ void BandProcessor::prepare(double rate)
     sampleRate = rate > 0.0 ? rate : 48000.0;
     monitor.setSampleRate(sampleRate);
     settled = false;
+    if (incomingPending)
+    {
+        incomingPending = false;
+        takeSettings(incoming, false);
+    }
     const int steps = (int) std::floor(0.03 * sampleRate);
     frequencySmoother.reset(steps);
     qSmoother.reset(steps);
@@ -114,17 +119,27 @@ void BandProcessor::clearListenState()
 
 void BandProcessor::setSettings(const BandSettings& r)
 {
-    const bool isActive = r.used && r.enabled;
-    const bool sounding = rampCurrent > 0.0 || rampTarget > 0.0;
     settled = false;
-
-    if (sounding)
-        placementPending = r.placement != placementInEffect;
-    else
+    const bool sounding = rampCurrent > 0.0 || rampTarget > 0.0;
+    if (sounding && (! (r.used && r.enabled) || r.placement != placementInEffect))
     {
-        placementInEffect = r.placement;
-        placementPending = false;
+        // Switched off or moved to another placement: the band fades out on the record it sounds
+        // with and takes the new one once silent. Gliding to the new values while fading would sweep
+        // the band, at the gain it has, across the spectrum (a freed band glides to the defaults).
+        incoming = r;
+        incomingPending = true;
+        rampTarget = 0.0;
+        return;
     }
+    incomingPending = false;
+    takeSettings(r, sounding);
+}
+
+void BandProcessor::takeSettings(const BandSettings& r, bool sounding)
+{
+    const bool isActive = r.used && r.enabled;
+    if (! sounding)
+        placementInEffect = r.placement;
 
     if (! isActive || sounding)
     {
@@ -160,7 +175,7 @@ void BandProcessor::setSettings(const BandSettings& r)
     if (triggerChanged)
         detectorRedesign = true;
 
-    rampTarget = isActive && ! placementPending ? 1.0 : 0.0;
+    rampTarget = isActive ? 1.0 : 0.0;
 }
 
 void BandProcessor::updateTimeConstants()
@@ -176,14 +191,14 @@ void BandProcessor::updateMovingBlock(int k)
     blockLength = k;
     blockPeak = 0.0;
 
-    if (placementPending && rampCurrent <= 0.0)
+    if (incomingPending && rampCurrent <= 0.0)
     {
-        placementInEffect = settings.placement;
-        placementPending = false;
+        // Silent: the record that waited is taken as by a band switched on from silence.
+        incomingPending = false;
         clearFilterStates();
         crossfadePosition = 1.0;
         std::memset(internalDetectorState, 0, sizeof(internalDetectorState));
-        rampTarget = active() ? 1.0 : 0.0;
+        takeSettings(incoming, false);
     }
 
     rampStart = rampCurrent;
@@ -245,7 +260,7 @@ void BandProcessor::updateMovingBlock(int k)
     {
         if (detectorRedesign && detectorRuns())
             designDetectorFilters();
-        settled = ! iirDynamic && ! placementPending && rampCurrent == rampTarget && crossfadePosition >= 1.0
+        settled = ! iirDynamic && ! incomingPending && rampCurrent == rampTarget && crossfadePosition >= 1.0
                && ! frequencySmoother.isSmoothing() && ! qSmoother.isSmoothing() && ! gainSmoother.isSmoothing()
                && designedShape == type && designedAnalog == settings.analog && ! slopeChange;
         return;

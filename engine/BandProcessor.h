@@ -21,7 +21,8 @@ public:
 
     // Message thread (engine prepare): sample rate in Hz; jumps to the record and resets.
     void prepare(double sampleRate);
-    // Audio thread: takes a new settings record.
+    // Audio thread: takes a new settings record. A sounding band that the record switches off or
+    // moves to another placement fades out as it is and takes the record once silent.
     void setSettings(const BandSettings& settings);
     // Audio thread: advances ramps, smoothers and crossfades by numSamples; redesigns when needed.
     void updateBlock(int numSamples)
@@ -72,7 +73,7 @@ public:
     // Silent and staying so: nothing pending and nothing gliding.
     bool isIdle() const
     {
-        return rampCurrent <= 0.0 && rampTarget <= 0.0 && ! placementPending && ! frequencySmoother.isSmoothing()
+        return rampCurrent <= 0.0 && rampTarget <= 0.0 && ! incomingPending && ! frequencySmoother.isSmoothing()
             && ! qSmoother.isSmoothing() && ! gainSmoother.isSmoothing() && filtersClear;
     }
     double getRampCurrent() const { return rampCurrent; }
@@ -114,8 +115,9 @@ public:
 private:
     using State = double[BiquadCascade::maxSections][2][2];
 
-    bool active() const { return settings.used && settings.enabled; }
     void updateMovingBlock(int numSamples);
+    // The record itself: glide to it when sounding, else jump (and clear) when it switches the band on.
+    void takeSettings(const BandSettings& settings, bool sounding);
     void updateDetectedGain();
     bool detectorRuns() const { return iirDynamic || (spectralDynamic ? false : isLearning()); }
     void updateTimeConstants();
@@ -135,7 +137,7 @@ private:
     bool stateSilent = true;      // the current filter state is exactly zero
     bool filtersClear = true;     // both filter states are exactly zero
     bool settled = false;         // nothing glides, fades or waits: updateBlock has nothing to do
-    bool placementPending = false;
+    bool incomingPending = false; // a record waits for the band to fade out (incoming)
     bool detectorRedesign = true;
     bool designedAnalog = false;
     int placementInEffect = placeStereo;
@@ -154,6 +156,7 @@ private:
     BiquadCascade currentFilter;
 
     // Crossfades, detector, dynamics and learning.
+    BandSettings incoming; // the record taken once the band has faded out
     BiquadCascade previousFilter;
     State previousState {};
     Biquad detector1, detector2;
