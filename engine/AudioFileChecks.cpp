@@ -18,12 +18,17 @@ int chunkName(const char* name)
 }
 } // namespace
 
-bool declaresTooManyWavChannels(juce::InputStream& input)
+bool isUnsafeWav(juce::InputStream& input)
 {
     const auto first = input.readInt();
     if (first != chunkName("RIFF") && first != chunkName("RF64"))
         return false;
-    input.skipNextBytes(4);
+    const auto riffLength = (juce::uint32) input.readInt();
+    const auto riffStart = (juce::uint64) input.getPosition();
+    // JUCE's reader reads the chunks that start before the end the RIFF size gives (for RF64 the
+    // size in the ds64 chunk; none without it).
+    juce::uint64 riffEnd = first == chunkName("RIFF") ? riffStart + riffLength : 0;
+    juce::int64 rf64DataLength = 0;
     if (input.readInt() != chunkName("WAVE"))
         return false;
     if (first == chunkName("RF64"))
@@ -32,16 +37,32 @@ bool declaresTooManyWavChannels(juce::InputStream& input)
         if (input.readInt() != chunkName("ds64"))
             return false;
         const auto length = (juce::uint32) input.readInt();
-        input.setPosition(input.getPosition() + length + (length & 1));
+        const auto chunkEnd = input.getPosition() + length + (length & 1);
+        if (length >= 28)
+        {
+            riffEnd = riffStart + (juce::uint64) input.readInt64();
+            rf64DataLength = input.readInt64();
+        }
+        input.setPosition(chunkEnd);
     }
     // Every chunk moves the position on by at least its 8-byte header. Chunks past the RIFF size
-    // are looked at too: a file that JUCE would stop reading before them is refused at most.
+    // are looked at for their channel count too: a file that JUCE would stop reading before them
+    // is refused at most.
     const auto total = input.getTotalLength();
     while (! input.isExhausted() && (total < 0 || input.getPosition() + 8 <= total))
     {
+        const auto chunkStart = input.getPosition();
         const auto type = input.readInt();
         const auto length = (juce::uint32) input.readInt();
-        const auto chunkEnd = input.getPosition() + length + (length & 1);
+        const auto bodyStart = input.getPosition();
+        auto chunkEnd = bodyStart + length + (length & 1);
+        // An RF64 file's data chunk is as long as its ds64 chunk says.
+        if (type == chunkName("data") && first == chunkName("RF64") && rf64DataLength > 0)
+            chunkEnd = bodyStart + rf64DataLength + (rf64DataLength & 1);
+        // A missing pad byte after the last chunk is no harm; the sample data is read by frames.
+        if (type != chunkName("data") && total >= 0 && (juce::uint64) chunkStart < riffEnd
+            && bodyStart + (juce::int64) length > total)
+            return true;
         if (type == chunkName("fmt "))
         {
             input.skipNextBytes(2);
@@ -56,6 +77,18 @@ bool declaresTooManyWavChannels(juce::InputStream& input)
     return false;
 }
 
+namespace
+{
+// The format JUCE's manager opens the file with: the first one that takes its extension.
+bool opensAsMp3(juce::AudioFormatManager& formats, const juce::File& file)
+{
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+        if (auto* format = formats.getKnownFormat(i); format->canHandleFile(file))
+            return format->getFormatName() == "MP3 file";
+    return false;
+}
+} // namespace
+
 std::unique_ptr<juce::AudioFormatReader> createAudioReader(juce::AudioFormatManager& formats, const juce::File& file)
 {
     {
@@ -63,7 +96,9 @@ std::unique_ptr<juce::AudioFormatReader> createAudioReader(juce::AudioFormatMana
         if (! stream.openedOk())
             return nullptr;
         juce::BufferedInputStream buffered(stream, 4096);
-        if (declaresTooManyWavChannels(buffered))
+        if (isUnsafeWav(buffered))
+            return nullptr;
+        if (opensAsMp3(formats, file) && ! (buffered.setPosition(0) && startsWithConsistentMp3Frames(buffered)))
             return nullptr;
     }
     return std::unique_ptr<juce::AudioFormatReader>(formats.createReaderFor(file));

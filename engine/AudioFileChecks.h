@@ -20,15 +20,29 @@ bool hasReadableLayout(const juce::AudioFormatReader& reader);
 // The most channels a file may have to be played or read.
 inline constexpr unsigned maxAudioChannels = 64;
 
-// True when the stream holds a WAV file (RIFF or RF64) one of whose format chunks declares more
-// than maxAudioChannels channels; reads from the stream's position on. The chunks are walked as
-// JUCE's WAV reader walks them, in one pass. That reader gives every declared channel a channel
-// type, past the end of its channel-type enumeration for more than about 128 channels, before a
-// reader exists that isReadableAudio could refuse.
-bool declaresTooManyWavChannels(juce::InputStream& input);
+// True when the stream holds a WAV file (RIFF or RF64) that JUCE's WAV reader must not open;
+// reads from the stream's position on, walking the chunks as that reader walks them, in one pass:
+// - a format chunk declares more than maxAudioChannels channels (that reader gives every declared
+//   channel a channel type, past the end of its channel-type enumeration for more than about 128,
+//   before a reader exists that isReadableAudio could refuse);
+// - a chunk other than the sample data claims a length that runs past the end of the file (that
+//   reader allocates and loops by the claimed length of its metadata chunks, so a small file can
+//   ask for gigabytes). A data chunk longer than the file is a cut recording, read as before.
+bool isUnsafeWav(juce::InputStream& input);
 
-// A reader for the file from formats, or null when there is none or the file is a WAV file that
-// declares too many channels (checked before any of JUCE's readers sees it).
+// True when the stream, from its position on, starts as JUCE's MP3 reader would read it with a
+// consistent MPEG audio stream: after one ID3v2 tag (skipped as that reader skips it), the first
+// frame header within 32 KB and the next ones each where the last frame's length says, all of the
+// same version, layer, rate and channel count, none in free format. That reader finds frame
+// headers in any bytes and decodes random data as loud noise.
+bool startsWithConsistentMp3Frames(juce::InputStream& input);
+
+// How many consecutive frames startsWithConsistentMp3Frames asks for.
+inline constexpr int consistentMp3Frames = 4;
+
+// A reader for the file from formats, or null when there is none, the file is an unsafe WAV file
+// or the MP3 format would open it without a consistent stream of frames (checked before any of
+// JUCE's readers sees the file).
 std::unique_ptr<juce::AudioFormatReader> createAudioReader(juce::AudioFormatManager& formats, const juce::File& file);
 
 // True for a WAV or AIFF file whose header claims more frames than the file holds.

@@ -260,7 +260,7 @@ TEST(HostileAudioFile, WavFilesDeclaringTooManyChannelsNeverReachJucesReader)
         const auto file = extensibleWav(c.name, c.channels, c.riff64, c.listFirst);
         auto stream = file.createInputStream();
         ASSERT_NE(stream, nullptr);
-        EXPECT_EQ(dorven::declaresTooManyWavChannels(*stream), c.refused) << c.name;
+        EXPECT_EQ(dorven::isUnsafeWav(*stream), c.refused) << c.name;
         const auto reader = dorven::createAudioReader(formats, file);
         EXPECT_EQ(reader == nullptr, c.refused) << c.name;
         if (reader != nullptr)
