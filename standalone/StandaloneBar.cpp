@@ -567,6 +567,8 @@ void StandaloneBar::updateReferenceGain()
         processor.setReferenceGainDb(0.0f);
         return;
     }
+    // The gain measured for the files before does not hold for these: 0 dB until they are measured.
+    processor.setReferenceGainDb(0.0f);
     levelMeasurer.request(juce::File(player.getFilePath()), juce::File(reference->getFilePath()),
                           [safe = juce::Component::SafePointer<StandaloneBar>(this)](float dB) {
                               if (safe == nullptr)

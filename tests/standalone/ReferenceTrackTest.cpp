@@ -117,6 +117,41 @@ TEST(ReferenceTrack, GainMatchesTheFileWithinLimitsAndIsMeasuredOffTheMessageThr
     EXPECT_EQ(f.processor.referencePlayer->getFilePath(), homeFile("reference/ref-silent.wav").getFullPathName());
 }
 
+// Until both files are measured the reference plays at 0 dB: a new reference, or a new main
+// file, never plays at the gain measured for the files before.
+TEST(ReferenceTrack, UntilTheNewLevelIsKnownTheReferencePlaysAtZeroDecibels)
+{
+    ReferenceFixture f;
+    std::atomic<bool> hold { false };
+    f.bar->getLevelMeasurer().measure = [&](const juce::File& fileToMeasure, juce::AudioFormatManager& manager,
+                                            const std::function<bool()>& cancel) {
+        while (hold.load() && ! cancel())
+            juce::Thread::sleep(1);
+        return measureFileLevel(fileToMeasure, manager, cancel);
+    };
+    ASSERT_TRUE(f.bar->openFile(file("main-loud.wav", 2, 2.0, sine(0.5f))));
+    ASSERT_TRUE(f.bar->loadReference(file("ref-30dB-down.wav", 2, 2.0, sine(0.5f * 0.0316228f)), nullptr));
+    ASSERT_TRUE(f.measured());
+    ASSERT_NEAR(f.gainDb(), 24.0f, 1e-3f);
+
+    hold.store(true);
+    ASSERT_TRUE(f.bar->loadReference(file("ref-as-loud.wav", 2, 2.0, sine(0.5f)), nullptr));
+    EXPECT_TRUE(f.bar->isMeasuringReference());
+    EXPECT_FLOAT_EQ(f.processor.referenceGain.load(), 1.0f) << "the new reference plays at the old one's gain";
+    hold.store(false);
+    ASSERT_TRUE(f.measured());
+    EXPECT_NEAR(f.gainDb(), 0.0f, 1e-3f);
+
+    ASSERT_TRUE(f.bar->loadReference(file("ref-30dB-down.wav", 2, 2.0, sine(0.5f * 0.0316228f)), nullptr));
+    ASSERT_TRUE(f.measured());
+    hold.store(true);
+    ASSERT_TRUE(f.bar->openFile(file("main-quiet.wav", 2, 2.0, sine(0.5f * 0.0316228f))));
+    EXPECT_FLOAT_EQ(f.processor.referenceGain.load(), 1.0f) << "the reference plays at the gain of the last main file";
+    hold.store(false);
+    ASSERT_TRUE(f.measured());
+    EXPECT_NEAR(f.gainDb(), 0.0f, 1e-3f);
+}
+
 TEST(ReferenceTrack, ListeningAndSync)
 {
     ReferenceFixture f;
