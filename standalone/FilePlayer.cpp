@@ -52,7 +52,8 @@ bool FilePlayer::load(const juce::File& file, juce::String* error)
     auto buffered = std::make_unique<juce::BufferingAudioSource>(source.get(), readerThread, false, 32768,
                                                                  juce::jmin(channels, 2));
 
-    transport.stop();
+    stop();
+    // A held stop holds the new file too: it stands stopped at 0 until play.
     transport.setSource(buffered.get(), 0, nullptr, rate, juce::jmin(channels, 2));
     // The previous read-ahead goes before the reader it reads from.
     bufferedSource = std::move(buffered);
@@ -69,17 +70,29 @@ void FilePlayer::play()
         return;
     if (! looping && getPosition() >= getLengthSeconds() - 0.01)
         transport.setPosition(0.0);
+    heldStopped.store(false, std::memory_order_relaxed);
     transport.start();
+}
+
+bool FilePlayer::isBeingPulled() const
+{
+    return prepared.load(std::memory_order_relaxed) && pulled.load(std::memory_order_relaxed)
+           && juce::Time::getMillisecondCounter() - lastPullMs.load(std::memory_order_relaxed) < pullTimeoutMs;
 }
 
 void FilePlayer::stop()
 {
-    transport.stop();
+    if (! isPlaying())
+        return;
+    if (isBeingPulled())
+        transport.stop();
+    else // the transport's stop would wait a second for a block that does not come
+        heldStopped.store(true, std::memory_order_relaxed);
 }
 
 void FilePlayer::stopAndRewind()
 {
-    transport.stop();
+    stop();
     transport.setPosition(0.0);
 }
 
@@ -119,6 +132,7 @@ void FilePlayer::prepareToPlay(double sampleRate, int blockSize)
 {
     transport.prepareToPlay(juce::jmax(1, blockSize), sampleRate);
     preparedRate = sampleRate;
+    pulled.store(false, std::memory_order_relaxed);
     prepared.store(true, std::memory_order_relaxed);
 }
 
@@ -140,6 +154,10 @@ void FilePlayer::renderBlock(juce::AudioBuffer<float>& buffer, int numChannels, 
             juce::FloatVectorOperations::clear(buffer.getWritePointer(ch), numSamples);
 
     if (! prepared.load(std::memory_order_relaxed))
+        return;
+    lastPullMs.store(juce::Time::getMillisecondCounter(), std::memory_order_relaxed);
+    pulled.store(true, std::memory_order_relaxed);
+    if (heldStopped.load(std::memory_order_relaxed))
         return;
 
     float* channelPointers[2] = { buffer.getWritePointer(0), numChannels > 1 ? buffer.getWritePointer(1) : nullptr };

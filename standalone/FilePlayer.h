@@ -22,6 +22,9 @@ public:
     bool load(const juce::File& file, juce::String* error);
 
     void play();
+    // Stops the file, position kept. While an audio thread pulls the player this waits until the
+    // next block has faded out (JUCE's transport); when nothing has pulled it for a while (no
+    // device running, the source switched away from it) it stops at once.
     void stop();
     void stopAndRewind();
     // Seconds, clamped to [0, length].
@@ -39,7 +42,7 @@ public:
 
     // Any thread (the block road asks it for the reference track).
     bool hasFile() const { return loaded.load(std::memory_order_relaxed); }
-    bool isPlaying() const { return transport.isPlaying(); }
+    bool isPlaying() const { return transport.isPlaying() && ! heldStopped.load(std::memory_order_relaxed); }
     double getLengthSeconds() const;
     juce::String getFilePath() const { return filePath; }
     bool isLooping() const { return looping; }
@@ -53,7 +56,13 @@ public:
     // prepared file or when the deadline passes first.
     bool waitForReadAhead(int numSamples, int timeoutMs);
 
+    // How long after its last block a player counts as no longer pulled.
+    static constexpr juce::uint32 pullTimeoutMs = 500;
+
 private:
+    // An audio thread has pulled a block within pullTimeoutMs.
+    bool isBeingPulled() const;
+
     juce::AudioFormatManager formatManager;
     juce::TimeSliceThread readerThread { "DORVEN reader" };
     juce::AudioTransportSource transport;
@@ -66,6 +75,11 @@ private:
     bool looping = true;
     std::atomic<bool> prepared { false };
     double preparedRate = 0.0;
+    // Stopped without the transport's wait: the transport still counts itself as playing, and
+    // renderBlock leaves it alone (silence, position kept) until play.
+    std::atomic<bool> heldStopped { false };
+    std::atomic<bool> pulled { false };         // renderBlock has run since prepareToPlay
+    std::atomic<juce::uint32> lastPullMs { 0 }; // millisecond counter at the last renderBlock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FilePlayer)
 };

@@ -157,14 +157,14 @@ void StandaloneBar::togglePlayback()
 
 void StandaloneBar::setLiveInput(int on)
 {
+    // The file stops while the audio thread still pulls it: once the source is switched nothing
+    // would play its fading last block.
+    if (on != 0)
+        player.stop();
     processor.liveInput.store(on != 0 ? 1 : 0);
     showSource();
-    if (on != 0)
-    {
-        player.stop();
-        if (standalone::isInputMuted())
-            standalone::unmuteInput();
-    }
+    if (on != 0 && standalone::isInputMuted())
+        standalone::unmuteInput();
     timerCallback();
     repaint();
 }

@@ -3,6 +3,9 @@
 #include "standalone/FilePlayer.h"
 #include "support/TestSupport.h"
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 juce::File writeWav(const juce::String& name, int channels, double rate, int frames,
@@ -91,8 +94,8 @@ TEST(FilePlayer, MonoFileIsHeardOnBothChannels)
     ASSERT_TRUE(renderBufferedBlock(player, buffer, 2));
     for (int i = 0; i < 512; ++i)
         ASSERT_EQ(buffer.getSample(0, i), buffer.getSample(1, i));
-    player.stop();
     player.releaseResources();
+    player.stop();
 }
 
 TEST(FilePlayer, PositionIsClampedAndPlayAtTheEndRestarts)
@@ -116,4 +119,67 @@ TEST(FilePlayer, PositionIsClampedAndPlayAtTheEndRestarts)
     player.stopAndRewind();
     EXPECT_FALSE(player.isPlaying());
     player.releaseResources();
+}
+
+// JUCE's transport waits up to a second in stop() for an audio thread to pull its last block: a
+// player that nothing pulls (no device running, or the source switched away from it) stops at once,
+// keeps its place, stays silent and plays on from there.
+TEST(FilePlayer, StopDoesNotWaitWhenNothingPullsThePlayer)
+{
+    dorven::FilePlayer player;
+    const auto file =
+        writeWav("pulled.wav", 2, 48000.0, 96000, [](int, int i) { return 0.5f * (float) std::sin(i * 0.05); });
+    ASSERT_TRUE(player.load(file, nullptr));
+    const auto timedStop = [&player] {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        player.stop();
+        return juce::Time::getMillisecondCounterHiRes() - start;
+    };
+
+    player.play(); // no device yet
+    EXPECT_LT(timedStop(), 250.0);
+    EXPECT_FALSE(player.isPlaying());
+
+    // A device pulls blocks: stop returns once the next block has faded out.
+    player.prepareToPlay(48000.0, 512);
+    player.play();
+    {
+        std::atomic<bool> pulling { true };
+        std::atomic<int> pulled { 0 };
+        std::thread device([&] {
+            juce::AudioBuffer<float> block(2, 512);
+            while (pulling.load())
+            {
+                player.renderBlock(block, 2, 512);
+                pulled.fetch_add(1);
+                juce::Thread::sleep(2);
+            }
+        });
+        while (pulled.load() < 5)
+            juce::Thread::sleep(1);
+        EXPECT_LT(timedStop(), 250.0);
+        EXPECT_FALSE(player.isPlaying());
+        pulling.store(false);
+        device.join();
+    }
+
+    juce::AudioBuffer<float> buffer(2, 512);
+    // The device stops pulling (another source, a stopped device).
+    player.play();
+    ASSERT_TRUE(renderBufferedBlock(player, buffer, 2));
+    juce::Thread::sleep(600);
+    EXPECT_LT(timedStop(), 250.0);
+    EXPECT_FALSE(player.isPlaying());
+    const double position = player.getPosition();
+    EXPECT_GT(position, 0.0);
+    player.renderBlock(buffer, 2, 512);
+    EXPECT_EQ(buffer.getMagnitude(0, 512), 0.0f);
+    EXPECT_DOUBLE_EQ(player.getPosition(), position);
+
+    player.play();
+    EXPECT_TRUE(player.isPlaying());
+    ASSERT_TRUE(renderBufferedBlock(player, buffer, 2));
+    EXPECT_NEAR(player.getPosition(), position + 512.0 / 48000.0, 1e-3);
+    player.releaseResources();
+    EXPECT_LT(timedStop(), 250.0);
 }

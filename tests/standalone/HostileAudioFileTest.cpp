@@ -180,8 +180,8 @@ bool rendersOnlyFinite(dorven::FilePlayer& player, float& magnitude)
         magnitude = juce::jmax(magnitude, buffer.getMagnitude(0, 512));
         juce::Thread::sleep(1);
     }
-    player.stop();
     player.releaseResources();
+    player.stop();
     return finite;
 }
 } // namespace

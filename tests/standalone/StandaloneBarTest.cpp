@@ -4,6 +4,7 @@
 #include "FakeHolder.h"
 #include "engine/PluginProcessor.h"
 #include "standalone/StandaloneBar.h"
+#include "support/ProcessingThread.h"
 
 using namespace dorven;
 using test::homeFile;
@@ -112,6 +113,24 @@ TEST(StandaloneBar, OpenPlayPauseAndTheSource)
     EXPECT_TRUE(f.player().isPlaying());
     f.bar->setLiveInput(1);
     EXPECT_FALSE(f.player().isPlaying());
+}
+
+// The file stops while the audio thread still pulls it, then the source switches: the window does
+// not wait for a block that no longer comes (JUCE's transport gives up only after a second).
+TEST(StandaloneBar, SwitchingToLiveInputWhileAFilePlaysDoesNotFreezeTheWindow)
+{
+    BarFixture f;
+    const auto file = test::writeWav(folderNamed("bar-live").getChildFile("song.wav"), 2, 48000.0, 480000, tone);
+    test::ProcessingThread audio(f.processor);
+    ASSERT_TRUE(f.bar->openFile(file));
+    ASSERT_TRUE(test::pumpUntil([&] { return audio.blocks() > 20 && f.player().getPosition() > 0.05; }));
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    f.bar->setLiveInput(1);
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 250.0);
+    EXPECT_EQ(f.processor.liveInput.load(), 1);
+    EXPECT_FALSE(f.player().isPlaying());
+    audio.finish();
 }
 
 TEST(StandaloneBar, SeekingFollowsTheStatusArea)
