@@ -10,6 +10,24 @@
 
 namespace dorven
 {
+namespace
+{
+// Whether a cut of the main sum attenuates more than 3 dB at a point of the graph's grid: beyond
+// its corner a bell would only fight the cut, and its skirt would lift the pass band instead.
+bool inCutStopBand(const GraphCurves& curves, size_t point)
+{
+    for (size_t b = 0; b < curves.bands.size(); ++b)
+    {
+        const auto& band = curves.bands[b];
+        const bool inMain = band.placement == placeStereo || band.placement == placeMid;
+        if (band.used && band.enabled && inMain && (band.type == lowCut || band.type == highCut)
+            && point < curves.bandCurves[b].size() && ! (curves.bandCurves[b][point] > -3.0f))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 void FrequencyGraph::setSketchMode(bool on)
 {
     sketchMode = on;
@@ -34,6 +52,8 @@ void FrequencyGraph::finishSketch()
     const auto a = axes();
     const auto& mainSum = curves.sumCurves[GraphCurves::sumMain];
     std::vector<float> target((size_t) gridSize, 0.0f), weights((size_t) gridSize, 0.0f);
+    const float lowest = (float) a.yToDecibels(a.plot.getBottom()), highest = (float) a.yToDecibels(a.plot.getY());
+    constexpr double gainLimit = 30.0; // the band gain's range
     for (int k = 0; k < gridSize; ++k)
     {
         const float x = a.frequencyToX(gridFrequency(k));
@@ -58,9 +78,14 @@ void FrequencyGraph::finishSketch()
             const int last = (int) mainSum.size() - 1;
             const int i = juce::jlimit(0, last, juce::roundToInt((x - a.plot.getX()) / std::max(1.0f, a.plot.getWidth()) * (float) last));
             current = mainSum[(size_t) i];
+            if (inCutStopBand(curves, (size_t) i))
+                continue;
         }
+        // Where the present sum lies off the plot no bell can bring it back to the drawing.
+        if (! std::isfinite(current) || current < lowest || current > highest)
+            continue;
         const double dB = a.yToDecibels(y) - current;
-        target[(size_t) k] = std::isfinite(dB) ? (float) dB : 0.0f;
+        target[(size_t) k] = std::isfinite(dB) ? (float) juce::jlimit(-gainLimit, gainLimit, dB) : 0.0f;
         weights[(size_t) k] = 1.0f;
     }
 
