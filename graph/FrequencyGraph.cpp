@@ -82,7 +82,8 @@ FrequencyGraph::FrequencyGraph(DorvenAudioProcessor& p, BandActions& a)
 FrequencyGraph::~FrequencyGraph()
 {
     stopTimer();
-    linkedEdit.end();
+    // Closed in the middle of a press: its change gestures and temporary solo end here.
+    endDrag();
     actions.selection.onChange = nullptr;
     processor.preTap.enabled.exchange(false);
     processor.postTap.enabled.exchange(false);

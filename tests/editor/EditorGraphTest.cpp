@@ -2,9 +2,12 @@
 #include "engine/ParameterLayout.h"
 #include "engine/UiProperties.h"
 #include "support/ComponentTestSupport.h"
+#include "support/GestureCounter.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -66,4 +69,58 @@ TEST(EditorGraph, MatchButtonTogglesTheMatchCard)
     panel.matchButton.onClick();
     EXPECT_EQ(card->isCollapsed(), collapsed);
     EXPECT_FALSE(panel.matchButton.getToggleState());
+}
+
+// Closing the editor while a gesture runs (the window closed with the button still held) ends the
+// change gestures it opened, on the band and on the linked bands, and a temporary solo.
+TEST(EditorGraph, ClosingMidGestureEndsGesturesAndTemporarySolo)
+{
+    const juce::ModifierKeys comboLeft { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier
+                                         | juce::ModifierKeys::altModifier };
+    struct Case
+    {
+        const char* name;
+        std::function<void(DorvenAudioProcessorEditor&)> hold;
+    };
+    const Case cases[] = {
+        { "Ctrl+Alt drag of a handle",
+          [&](DorvenAudioProcessorEditor& editor)
+          {
+              auto& graph = editor.getFrequencyGraph();
+              const auto handle = editor.getLocalPoint(&graph, graph.handlePosition(0).roundToInt());
+              dorven::test::dragAndHold(editor, handle, handle + juce::Point<int>(40, -20), 4, comboLeft);
+          } },
+        { "GAIN knob drag",
+          [](DorvenAudioProcessorEditor& editor)
+          {
+              auto& knob = editor.getBandEditor().gainKnob;
+              const auto centre =
+                  editor.getLocalPoint(&knob, juce::Point<int>(knob.getWidth() / 2, knob.getHeight() / 3));
+              ASSERT_EQ(&dorven::test::componentAt(editor, centre), &knob.slider);
+              dorven::test::dragAndHold(editor, centre, centre + juce::Point<int>(0, -40));
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DorvenAudioProcessor processor;
+        dorven::ui::setInt(processor.uiState, dorven::ui::analyzerMode, 0);
+        dorven::writeBandSettings(processor.apvts, 0, dorven::test::usedBand(dorven::bell, 300.0f, 3.0f));
+        dorven::writeBandSettings(processor.apvts, 1, dorven::test::usedBand(dorven::bell, 3000.0f, -3.0f));
+        processor.engine.soloBand.store(-1);
+        dorven::test::GestureCounter gestures;
+        processor.addListener(&gestures);
+        {
+            auto editor = std::make_unique<DorvenAudioProcessorEditor>(processor);
+            editor->setVisible(true);
+            editor->getFrequencyGraph().timerCallback();
+            editor->getBandActions().selection.set({ 0, 1 }, 0);
+            c.hold(*editor);
+            EXPECT_GT(gestures.begun, 1) << "band and linked band";
+            editor.reset();
+        }
+        EXPECT_EQ(gestures.begun, gestures.ended);
+        EXPECT_EQ(processor.engine.soloBand.load(), -1);
+        processor.removeListener(&gestures);
+    }
 }

@@ -72,7 +72,8 @@ void doubleClick(juce::Component& target, juce::Point<int> point, juce::Modifier
     receiver.mouseDoubleClick(makeEvent(receiver, local, modifiers, local, 2, false));
 }
 
-void drag(juce::Component& target, juce::Point<int> from, juce::Point<int> to, int steps, juce::ModifierKeys modifiers)
+void dragAndHold(juce::Component& target, juce::Point<int> from, juce::Point<int> to, int steps,
+                 juce::ModifierKeys modifiers)
 {
     auto& receiver = componentAt(target, from);
     const auto down = inReceiver(target, receiver, from);
@@ -86,6 +87,12 @@ void drag(juce::Component& target, juce::Point<int> from, juce::Point<int> to, i
         receiver.mouseDrag(makeEvent(receiver, inReceiver(target, receiver, p), modifiers,
                                      inReceiver(target, receiver, from), 1, true));
     }
+}
+
+void drag(juce::Component& target, juce::Point<int> from, juce::Point<int> to, int steps, juce::ModifierKeys modifiers)
+{
+    auto& receiver = componentAt(target, from);
+    dragAndHold(target, from, to, steps, modifiers);
     receiver.mouseUp(makeEvent(receiver, inReceiver(target, receiver, to), modifiers,
                                inReceiver(target, receiver, from), 1, true));
 }

@@ -36,6 +36,9 @@ void doubleClick(juce::Component& target, juce::Point<int> point, juce::Modifier
 // component pressed, as JUCE does while a button is held.
 void drag(juce::Component& target, juce::Point<int> from, juce::Point<int> to, int steps = 4,
           juce::ModifierKeys modifiers = leftButton);
+// The same without the release: the button stays held at to.
+void dragAndHold(juce::Component& target, juce::Point<int> from, juce::Point<int> to, int steps = 4,
+                 juce::ModifierKeys modifiers = leftButton);
 // Moves the mouse over the point without a button (hover).
 void mouseMove(juce::Component& target, juce::Point<int> point);
 // One wheel step; deltaY > 0 is away from the user (JUCE's sign).
