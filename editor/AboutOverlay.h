@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/OverlayPanel.h"
+#include "editor/theme/PrimaryButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,8 +31,8 @@ private:
     void paintPanel(juce::Graphics&) override;
     void drawRow(juce::Graphics&, juce::Rectangle<int> row, const juce::String& label, const juce::String& value);
 
-    juce::HyperlinkButton websiteLink;
-    juce::HyperlinkButton supportLink;
+    theme::HyperlinkButton websiteLink;
+    theme::HyperlinkButton supportLink;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AboutOverlay)
 };

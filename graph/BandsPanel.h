@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/theme/PrimaryButton.h"
 #include "engine/BandSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -65,8 +66,8 @@ public:
     juce::Rectangle<int> getHeaderArea() const { return headerArea; }
     juce::Rectangle<int> getRowArea() const { return rowArea; }
 
-    juce::TextButton addButton { "+ Add band" };
-    juce::TextButton clearButton { "Clear bands" };
+    theme::TextButton addButton { "+ Add band" };
+    theme::TextButton clearButton { "Clear bands" };
 
 private:
     DorvenAudioProcessor& processor;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/theme/IconButton.h"
+#include "editor/theme/PrimaryButton.h"
 #include "editor/theme/ToggleSwitch.h"
 #include "graph/BandCurveView.h"
 #include "graph/BandEditorLayout.h"
@@ -92,17 +93,17 @@ public:
     ParameterKnob qKnob { "Q", false, 17.0f };
 
     theme::ToggleSwitch dynamicSwitch;
-    juce::TextButton sidechainButton { "EXT SC" };
+    theme::TextButton sidechainButton { "EXT SC" };
     ParameterKnob thresholdKnob { "THRESH", false, 14.0f };
     ParameterKnob rangeKnob { "RANGE", true, 14.0f };
     ParameterKnob attackKnob { "ATTACK", false, 14.0f };
     ParameterKnob releaseKnob { "RELEASE", false, 14.0f };
     ParameterKnob triggerLowKnob { "LOW", false, 14.0f };
     ParameterKnob triggerHighKnob { "HIGH", false, 14.0f };
-    juce::TextButton learnButton { "LEARN" };
-    juce::TextButton autoButton { "AUTO" };
-    juce::TextButton freeButton { "FREE" };
-    juce::TextButton spectralButton { "SPECTRAL" };
+    theme::TextButton learnButton { "LEARN" };
+    theme::TextButton autoButton { "AUTO" };
+    theme::TextButton freeButton { "FREE" };
+    theme::TextButton spectralButton { "SPECTRAL" };
     theme::IconButton listenButton;
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/theme/IconButton.h"
+#include "editor/theme/PrimaryButton.h"
 #include "editor/theme/SegmentedControl.h"
 #include "graph/FrequencyGraph.h"
 #include "graph/GraphPanelLayout.h"
@@ -53,7 +54,7 @@ public:
     ResonanceTool resonanceTool;
     theme::SegmentedControl rangeControl { { "3 dB", "6 dB", "12 dB", "30 dB" } };
     juce::ComboBox analyzerBox;
-    juce::TextButton freezeButton { "Freeze" }, pianoButton { "Piano" }, fullRangeButton { "Full range" },
+    theme::TextButton freezeButton { "Freeze" }, pianoButton { "Piano" }, fullRangeButton { "Full range" },
         matchButton { "Match" }, sketchButton { "Sketch" }, tracksButton { "Tracks" }, resonancesButton { "Resonances" };
     theme::IconButton fullScreenButton;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/theme/PrimaryButton.h"
 #include "engine/EqMatchLearner.h"
 #include "panels/MatchWriter.h"
 #include "panels/ReferenceAnalysis.h"
@@ -88,7 +89,7 @@ public:
     // The millisecond clock the no-audio rule reads; tests replace it.
     std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
 
-    juce::TextButton fileButton { "File..." }, inputButton { "Input" }, scButton { "SC" }, genreButton { "Genre..." },
+    theme::TextButton fileButton { "File..." }, inputButton { "Input" }, scButton { "SC" }, genreButton { "Genre..." },
         learnButton { "Learn" }, matchButton { "Match" }, replaceButton { "Replace" };
     juce::ComboBox bandCountBox;
     juce::Slider amountSlider;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/theme/IconButton.h"
+#include "editor/theme/PrimaryButton.h"
 #include "editor/theme/SegmentedControl.h"
 #include "state/Translations.h"
 
@@ -80,7 +81,7 @@ private:
     theme::SegmentedControl tabs { { "All", "Favorites", "User" } };
     juce::Viewport viewport;
     std::unique_ptr<List> list;
-    juce::TextButton saveAsButton { "+   Save as..." };
+    theme::TextButton saveAsButton { "+   Save as..." };
     theme::IconButton moreButton;
     juce::Rectangle<int> headerArea, cardArea;
     juce::String followedId;

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/theme/IconButton.h"
+#include "editor/theme/PrimaryButton.h"
 #include "editor/theme/SegmentedControl.h"
 #include "standalone/BarLayout.h"
 #include "standalone/OfflineRenderer.h"
@@ -104,7 +105,7 @@ private:
 
     juce::ComboBox sourceBox;
     theme::IconButton openButton, playButton, stopButton, loopButton, exportButton;
-    juce::TextButton audioSettingsButton, referenceButton;
+    theme::TextButton audioSettingsButton, referenceButton;
     theme::SegmentedControl mixRefControl;
     std::unique_ptr<juce::FileChooser> referenceChooser;
 

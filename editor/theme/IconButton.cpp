@@ -5,7 +5,7 @@
 
 namespace dorven::theme
 {
-IconButton::IconButton(int id, juce::Colour c) : juce::Button({}), iconId(id), colour(c) {}
+IconButton::IconButton(int id, juce::Colour c) : PrimaryButtonOnly<juce::Button>({}), iconId(id), colour(c) {}
 
 void IconButton::paletteChanged(const Palette& oldPalette)
 {

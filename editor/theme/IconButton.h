@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/theme/Palette.h"
+#include "editor/theme/PrimaryButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -8,7 +9,7 @@ namespace dorven::theme
 {
 // A button that shows one of the 32 vector icons of drawIcon, with a frame while hovered,
 // pressed, toggled on or when framed is set.
-class IconButton : public juce::Button, public PaletteFollower
+class IconButton : public PrimaryButtonOnly<juce::Button>, public PaletteFollower
 {
 public:
     // Message thread.

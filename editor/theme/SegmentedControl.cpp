@@ -2,6 +2,7 @@
 
 #include "editor/theme/DrawingHelpers.h"
 #include "editor/theme/Palette.h"
+#include "editor/theme/PrimaryButton.h"
 
 namespace dorven::theme
 {
@@ -83,7 +84,7 @@ void SegmentedControl::mouseExit(const juce::MouseEvent&)
 void SegmentedControl::mouseDown(const juce::MouseEvent& e)
 {
     const int segment = segmentAt(e.getPosition());
-    if (segment >= 0 && isEnabled())
+    if (segment >= 0 && isEnabled() && PrimaryButtonOnly<juce::Button>::isPrimary(e))
         setSelectedIndex(segment, juce::sendNotificationSync);
 }
 

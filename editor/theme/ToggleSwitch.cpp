@@ -6,7 +6,7 @@
 namespace dorven::theme
 {
 ToggleSwitch::ToggleSwitch(const juce::String& caption, juce::Colour accentColour)
-    : juce::Button(caption), accent(accentColour)
+    : PrimaryButtonOnly<juce::Button>(caption), accent(accentColour)
 {
     setButtonText(caption);
     setClickingTogglesState(true);

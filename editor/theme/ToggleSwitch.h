@@ -1,13 +1,14 @@
 #pragma once
 
 #include "editor/theme/Palette.h"
+#include "editor/theme/PrimaryButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace dorven::theme
 {
 // An on/off switch (a capsule track with a thumb) followed by its caption.
-class ToggleSwitch : public juce::Button, public PaletteFollower
+class ToggleSwitch : public PrimaryButtonOnly<juce::Button>, public PaletteFollower
 {
 public:
     // The caption is the button's name and text; clicking toggles the state. Message thread.

@@ -1,12 +1,15 @@
 #include "editor/theme/IconButton.h"
 #include "editor/theme/Palette.h"
+#include "editor/theme/PrimaryButton.h"
 #include "editor/theme/SkinSwitch.h"
 #include "editor/theme/SegmentedControl.h"
 #include "editor/theme/ToggleSwitch.h"
 #include "support/ComponentTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <vector>
 
 using namespace dorven::theme;
@@ -177,4 +180,63 @@ TEST_F(ThemeWidgetsTest, IconButtonFrameAndDisabledIcon)
 
     // The icon sits in the square inset by 0.24 of the height: nothing drawn in the outer ring.
     EXPECT_EQ(maxAlpha(plain, { 0, 0, 40, 6 }), 0);
+}
+
+// The theme's buttons act on the primary button only: a right or middle click neither clicks nor
+// toggles them, a left click does.
+TEST_F(ThemeWidgetsTest, ButtonsActOnThePrimaryButtonOnly)
+{
+    IconButton icon(4, juce::Colour(0xffffffffu));
+    ToggleSwitch toggle("Switch", juce::Colour(0xff40a0ffu));
+    toggle.setClickingTogglesState(true);
+    SegmentedControl segments({ "One", "Two" });
+    TextButton text("Text");
+    HyperlinkButton link("Link", juce::URL());
+    std::vector<juce::Button*> buttons { &icon, &toggle, &text, &link };
+    int clicked = 0;
+    for (auto* b : buttons)
+        b->onClick = [&] { ++clicked; };
+    segments.onChange = [&](int) { ++clicked; };
+
+    const juce::ModifierKeys middle { juce::ModifierKeys::middleButtonModifier };
+    std::vector<juce::Component*> widgets(buttons.begin(), buttons.end());
+    widgets.push_back(&segments);
+    for (auto* w : widgets)
+    {
+        w->setBounds(0, 0, 120, 30);
+        w->setVisible(true);
+        const auto target = w == &segments ? juce::Point<int>(90, 15) : juce::Point<int>(20, 15);
+        for (const auto& mods : { rightButton, middle })
+            click(*w, target, mods);
+        EXPECT_EQ(clicked, 0) << w->getName();
+        click(*w, target);
+        EXPECT_EQ(clicked, 1) << w->getName();
+        clicked = 0;
+    }
+    EXPECT_TRUE(toggle.getToggleState());
+    EXPECT_EQ(segments.getSelectedIndex(), 1);
+}
+
+// Every button the program declares is one of the theme's, so none of them clicks on a right or
+// middle click.
+TEST_F(ThemeWidgetsTest, EveryButtonOfTheProgramIsAThemeButton)
+{
+    const std::regex plainButton(
+        R"(juce::(TextButton|ToggleButton|HyperlinkButton|DrawableButton|ImageButton|ShapeButton|ArrowButton|Button)\s*[>{(]?\s*[A-Za-z_]\w*\s*[{;,=(])");
+    const std::regex derived(R"(public\s+juce::(TextButton|ToggleButton|HyperlinkButton|DrawableButton|ImageButton|ShapeButton|ArrowButton|Button)\b)");
+    const auto sources = dorven::test::programSources();
+    ASSERT_FALSE(sources.isEmpty());
+    for (const auto& file : sources)
+    {
+        if (file.getFileName() == "PrimaryButton.h")
+            continue;
+        int lineNumber = 0;
+        for (const auto& line : juce::StringArray::fromLines(file.loadFileAsString()))
+        {
+            ++lineNumber;
+            const auto text = line.toStdString();
+            EXPECT_FALSE(std::regex_search(text, plainButton) || std::regex_search(text, derived))
+                << file.getFileName() << ":" << lineNumber << ": " << text;
+        }
+    }
 }

@@ -208,3 +208,23 @@ TEST_F(BandsPanelTest, SelectionAndOffStateInThePainting)
     EXPECT_GT(fillAt(0).getBrightness(), 0.05f);
     EXPECT_GT(fillAt(1).getBrightness(), 0.02f);
 }
+
+// Only the primary button clicks "+ Add band" and "Clear bands": a right or middle click does nothing.
+TEST_F(BandsPanelTest, HeaderButtonsIgnoreOtherMouseButtons)
+{
+    place(0, bell, 300.0f);
+    place(1, bell, 3000.0f);
+    const juce::ModifierKeys middle { juce::ModifierKeys::middleButtonModifier };
+    for (auto* button : { &panel.clearButton, &panel.addButton })
+        for (const auto& mods : { t::rightButton, middle })
+        {
+            t::click(panel, button->getBounds().getCentre(), mods);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+            EXPECT_EQ(actions.countUsedBands(), 2) << button->getButtonText();
+        }
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(undoSteps(), 0);
+    t::click(panel, panel.clearButton.getBounds().getCentre());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_EQ(actions.countUsedBands(), 0);
+}
