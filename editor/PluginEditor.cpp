@@ -132,8 +132,19 @@ void DorvenAudioProcessorEditor::selectionChanged(int primary)
 void DorvenAudioProcessorEditor::bandDoubleClicked(int band)
 {
     selectBand(band);
+    // The value box opens only where it can be seen: a collapsed band card opens first, laid out at
+    // once rather than animated so the box has its place.
+    if (bandCard.isCollapsed())
+    {
+        bandRack.toggleCard(bandCard, true);
+        for (auto* card : bandRack.getCards())
+            juce::Desktop::getInstance().getAnimator().cancelAnimation(card, true);
+    }
     auto& slider = bandEditor.getFrequencyKnob().slider;
-    if (slider.getTextBoxPosition() != juce::Slider::NoTextBox)
+    bool seen = slider.getTextBoxPosition() != juce::Slider::NoTextBox;
+    for (juce::Component* c = &slider; seen && c != this; c = c->getParentComponent())
+        seen = c != nullptr && c->isVisible() && ! c->getBounds().isEmpty();
+    if (seen)
         slider.showTextBox(); // the value box is a juce::Label: this opens its editor for typing
 }
 

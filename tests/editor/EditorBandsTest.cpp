@@ -2,6 +2,7 @@
 #include "engine/ParameterLayout.h"
 #include "engine/UiProperties.h"
 #include "support/ComponentTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -66,4 +67,37 @@ TEST(EditorBands, AddBandTurnAKnobAndUndo)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_FALSE(read().used);
     EXPECT_EQ(bandEditor.getBand(), -1);
+}
+
+// A double-click on a band's dot while the band card is collapsed opens the card first, so the
+// FREQ value box opens where it can be seen.
+TEST(EditorBands, DoubleClickOnADotOpensTheCollapsedBandCard)
+{
+    DorvenAudioProcessor processor;
+    dorven::ui::setInt(processor.uiState, dorven::ui::analyzerMode, 0);
+    dorven::writeBandSettings(processor.apvts, 0, dorven::test::usedBand(dorven::bell, 1000.0f, 3.0f));
+    auto editor = std::make_unique<DorvenAudioProcessorEditor>(processor);
+    editor->setVisible(true);
+    auto* card = editor->findCard("band");
+    ASSERT_NE(card, nullptr);
+    editor->getBandRack().toggleCard(*card, false);
+    ASSERT_TRUE(card->isCollapsed());
+
+    auto& graph = editor->getFrequencyGraph();
+    graph.timerCallback();
+    dorven::test::doubleClick(*editor, editor->getLocalPoint(&graph, graph.handlePosition(0).roundToInt()));
+    EXPECT_FALSE(card->isCollapsed());
+    auto& slider = editor->getBandEditor().freqKnob.slider;
+    juce::Label* box = nullptr;
+    for (auto* child : slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(child))
+            box = label;
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isBeingEdited());
+    // Every component from the box up to the editor is visible and has room.
+    for (juce::Component* c = box; c != editor.get(); c = c->getParentComponent())
+    {
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->isVisible() && ! c->getBounds().isEmpty()) << c->getName() << " " << c->getBounds().toString();
+    }
 }
