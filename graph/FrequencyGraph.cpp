@@ -193,6 +193,7 @@ void FrequencyGraph::timerCallback()
         needsRepaint = analysersMoved(pulled) || needsRepaint;
     }
     needsRepaint = tipsStateChanged() || needsRepaint;
+    needsRepaint = processorViewChanged() || needsRepaint;
     if (statusShown && juce::Time::getMillisecondCounter() - statusTime >= 8000u)
     {
         statusShown = false;
@@ -223,6 +224,21 @@ bool FrequencyGraph::tipsStateChanged()
     if (state == lastTipsState)
         return false;
     lastTipsState = state;
+    return true;
+}
+
+bool FrequencyGraph::processorViewChanged()
+{
+    // Set elsewhere (the band editor's solo button, the wheel over the badge, the host's sidechain):
+    // the badge, its hit area, the solo ring and the sidechain spectrum follow at the next paint.
+    const int solo = processor.engine.soloBand.load(std::memory_order_relaxed);
+    const float level = solo >= 0 ? processor.engine.soloLevel.load(std::memory_order_relaxed) : 0.0f;
+    const bool sidechain = analyzerSidechain && processor.sidechainActive.load(std::memory_order_relaxed);
+    if (solo == shownSolo && level == shownSoloLevel && sidechain == shownSidechain)
+        return false;
+    shownSolo = solo;
+    shownSoloLevel = level;
+    shownSidechain = sidechain;
     return true;
 }
 

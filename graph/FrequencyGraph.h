@@ -168,6 +168,8 @@ private:
     // True when the spectrum, hold or tips state moved since the last repaint.
     bool analysersMoved(bool pulled);
     bool tipsStateChanged();
+    // True when the processor's solo band, solo level or sidechain state shown moved since the last check.
+    bool processorViewChanged();
     float gainScaleFactor() const;
 
     DorvenAudioProcessor& processor;
@@ -187,6 +189,9 @@ private:
     bool pianoVisible = false;
     std::vector<float> lastShownPre, lastShownPost, lastShownSidechain;
     int lastTipsState = -1;
+    int shownSolo = -1;
+    float shownSoloLevel = 0.0f;
+    bool shownSidechain = false;
     bool statusShown = false;
 
     // Hover.

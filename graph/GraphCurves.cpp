@@ -67,22 +67,25 @@ void GraphCurves::computeLiveSpectral(int b, const GraphCurveSource& source, boo
 {
     auto& live = liveCurves[(size_t) b];
     const auto& base = bandCurves[(size_t) b];
-    live.resize(points, 0.0f);
     float row[dorven::gridSize] {};
     source.spectralGainRow(b, row);
-    bool moved = changed;
-    for (size_t i = 0; i < points; ++i)
+    const auto valueAt = [&](size_t i)
     {
         const int k = tableIndex[i];
-        const float f = tableFraction[i];
-        const float gain = row[k] + (row[k + 1] - row[k]) * f;
-        const float value = (i < base.size() ? base[i] : 0.0f) + (std::isfinite(gain) ? gain : 0.0f);
-        if (std::abs(value - live[i]) > liveTolerance)
-            moved = true;
-        live[i] = value;
-    }
-    if (moved)
-        sumsDirty = true;
+        const float gain = row[k] + (row[k + 1] - row[k]) * tableFraction[i];
+        return (i < base.size() ? base[i] : 0.0f) + (std::isfinite(gain) ? gain : 0.0f);
+    };
+    // live holds what was drawn last: it changes, all at once, only when a point has moved away
+    // from it by more than the tolerance, so a slow drift adds up instead of being lost.
+    bool moved = changed || live.size() != points;
+    for (size_t i = 0; i < points && ! moved; ++i)
+        moved = std::abs(valueAt(i) - live[i]) > liveTolerance;
+    if (! moved)
+        return;
+    live.resize(points);
+    for (size_t i = 0; i < points; ++i)
+        live[i] = valueAt(i);
+    sumsDirty = true;
 }
 
 bool GraphCurves::update(const GraphCurveSource& source, const std::vector<double>& grid, double range, bool force)
@@ -132,7 +135,11 @@ bool GraphCurves::update(const GraphCurveSource& source, const std::vector<doubl
 
         if (dynamicBand && e.spectral)
         {
-            liveGains[(size_t) b] = g;
+            if (changed || std::abs(g - liveGains[(size_t) b]) > liveTolerance)
+            {
+                liveGains[(size_t) b] = g;
+                sumsDirty = true;
+            }
             computeLiveSpectral(b, source, sumsDirty, changed);
         }
         else if (dynamicBand && (changed || std::abs(g - liveGains[(size_t) b]) > liveTolerance))

@@ -1,5 +1,8 @@
 #include "GraphFixture.h"
 
+#include <functional>
+#include <utility>
+
 using namespace dorven;
 using namespace dorven::test;
 
@@ -80,4 +83,39 @@ TEST_F(GraphFixture, SelectionCallbackAndPruning)
     tick();
     EXPECT_EQ(actions.selection.getSelected(), (std::vector<int> { 3 }));
     EXPECT_EQ(reported, (std::vector<int> { 8, -1, 8, 3 }));
+}
+
+// The timer repaints what the processor changed from elsewhere (the band editor's solo button, the
+// solo level, the sidechain input coming and going), and nothing while all is still.
+TEST_F(GraphFixture, TimerRepaintsWhatTheProcessorChanged)
+{
+    place(2, bell, 800.0f, 4.0f);
+    ui::setBool(processor->uiState, ui::analyzerSC, true);
+    graph->setVisible(true);
+    tick();
+    RepaintCounter repaints(*graph);
+    tick();
+    EXPECT_EQ(repaints.count(), 0);
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "solo band", [&] { processor->engine.soloBand.store(2); } },
+        { "solo level", [&] { processor->engine.soloLevel.store(-6.0f); } },
+        { "sidechain active", [&] { processor->sidechainActive.store(true); } },
+        { "sidechain gone", [&] { processor->sidechainActive.store(false); } },
+        { "solo off", [&] { processor->engine.soloBand.store(-1); } },
+    };
+    for (const auto& [name, change] : changes)
+    {
+        change();
+        repaints.reset();
+        tick();
+        EXPECT_GT(repaints.count(), 0) << name;
+        repaints.reset();
+        tick();
+        EXPECT_EQ(repaints.count(), 0) << name << ", a tick later";
+    }
+    // The solo level is not drawn without a solo band.
+    processor->engine.soloLevel.store(3.0f);
+    tick();
+    EXPECT_EQ(repaints.count(), 0);
 }

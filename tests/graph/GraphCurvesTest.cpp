@@ -196,3 +196,26 @@ TEST_F(GraphCurvesTest, CurvesStayFiniteAboveNyquistAndAtExtremes)
     for (size_t i = 0; i < grid.size(); i += 37)
         EXPECT_NEAR(plain[i], curves.bandCurves[1][i], 1e-3);
 }
+
+// A spectral band's live curve and gain are compared with what was last drawn, not with the last
+// tick: a slow drift of steps below the tolerance still reaches the picture.
+TEST_F(GraphCurvesTest, SpectralBandDriftingSlowlyIsRedrawn)
+{
+    auto band = usedBand(bell, 1000.0f, 0.0f);
+    band.dynamic = true;
+    band.spectral = true;
+    source.records[2] = band;
+    update(true);
+    int redraws = 0;
+    for (int tick = 1; tick <= 40; ++tick)
+    {
+        source.spectral[2].fill(-0.015f * (float) tick);
+        source.dynamicGain[2] = -0.015f * (float) tick;
+        redraws += update() ? 1 : 0;
+    }
+    EXPECT_GT(redraws, 0);
+    const auto at = indexNear(grid, 1000.0);
+    EXPECT_NEAR(sumAt(GraphCurves::sumMain, 1000.0), curves.bandCurves[2][at] - 0.6f, GraphCurves::liveTolerance);
+    EXPECT_NEAR(curves.liveCurves[2][at], sumAt(GraphCurves::sumMain, 1000.0), 1e-6);
+    EXPECT_NEAR(curves.liveGains[2], -0.6f, GraphCurves::liveTolerance);
+}

@@ -117,6 +117,37 @@ void wheel(juce::Component& target, juce::Point<int> point, float deltaY, float 
     receiver.mouseWheelMove(makeEvent(receiver, local, modifiers, local, 0, false), details);
 }
 
+namespace
+{
+struct CountingImage final : juce::CachedComponentImage
+{
+    CountingImage(juce::Component& c, std::shared_ptr<int> n) : owner(c), requests(std::move(n)) {}
+    void paint(juce::Graphics& g) override { owner.paintEntireComponent(g, true); }
+    bool invalidateAll() override
+    {
+        ++*requests;
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>&) override
+    {
+        ++*requests;
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    std::shared_ptr<int> requests;
+};
+} // namespace
+
+RepaintCounter::RepaintCounter(juce::Component& c) : component(c)
+{
+    component.setCachedComponentImage(new CountingImage(component, requests));
+    reset();
+}
+
+RepaintCounter::~RepaintCounter() { component.setCachedComponentImage(nullptr); }
+
 int countPixels(const juce::Image& image, juce::Rectangle<int> area, const std::function<bool(juce::Colour)>& test)
 {
     const auto clipped = area.getIntersection(image.getBounds());

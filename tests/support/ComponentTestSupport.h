@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 // Helpers for headless component tests: draw into an image, snapshot a component, send it
 // synthetic mouse events and count what was drawn. Message thread.
@@ -44,6 +45,21 @@ void mouseMove(juce::Component& target, juce::Point<int> point);
 // One wheel step; deltaY > 0 is away from the user (JUCE's sign).
 void wheel(juce::Component& target, juce::Point<int> point, float deltaY, float deltaX = 0.0f,
            juce::ModifierKeys modifiers = {});
+
+// Counts the repaint requests of a component while it is visible, from construction on, through the
+// component's cached-image slot (which it must not use otherwise; painting stays as it was).
+class RepaintCounter
+{
+public:
+    explicit RepaintCounter(juce::Component& component);
+    ~RepaintCounter();
+    int count() const { return *requests; }
+    void reset() { *requests = 0; }
+
+private:
+    juce::Component& component;
+    std::shared_ptr<int> requests = std::make_shared<int>(0);
+};
 
 // Pixels of the area (clipped to the image) for which test holds.
 int countPixels(const juce::Image& image, juce::Rectangle<int> area, const std::function<bool(juce::Colour)>& test);
