@@ -146,5 +146,3 @@ BENCHMARK(staticBells)->ArgName("analog")->Arg(0)->Arg(1)->MinTime(1.0);
 BENCHMARK(automatedBells)->ArgName("analog")->Arg(0)->Arg(1)->MinTime(1.0);
 BENCHMARK(dynamicBells)->MinTime(1.0);
 BENCHMARK(steepCuts)->MinTime(1.0);
-
-BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "engine/BiquadKernels.h"
 
+#include "engine/SimdLevel.h"
 #include "engine/TargetAttributes.h"
 
 #include <algorithm>
@@ -48,17 +49,19 @@ DORVEN_TARGET("avx2,fma")
 void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
 {
     constexpr int lastLag = 2 * Y - 1;
-    __m256d b0[Y], b1[Y], b2[Y], na1[Y], na2[Y];
+    // Coefficients stay in memory (read as operands of the multiply-adds); the sixteen registers
+    // are left to the states and outputs, which would otherwise go through the stack on their
+    // recursions (b0, b1, b2, -a1, -a2 per vector).
+    alignas(32) double coefficients[Y][5][4];
     __m256d s1[Y], s2[Y], out[Y];
     for (int i = 0; i < Y; ++i)
     {
         const Biquad& lo = *group[2 * i].coefficients;
         const Biquad& hi = *group[2 * i + 1].coefficients;
-        b0[i] = _mm256_setr_pd(lo.b0, lo.b0, hi.b0, hi.b0);
-        b1[i] = _mm256_setr_pd(lo.b1, lo.b1, hi.b1, hi.b1);
-        b2[i] = _mm256_setr_pd(lo.b2, lo.b2, hi.b2, hi.b2);
-        na1[i] = _mm256_setr_pd(-lo.a1, -lo.a1, -hi.a1, -hi.a1);
-        na2[i] = _mm256_setr_pd(-lo.a2, -lo.a2, -hi.a2, -hi.a2);
+        const double v[2][5] = { { lo.b0, lo.b1, lo.b2, -lo.a1, -lo.a2 }, { hi.b0, hi.b1, hi.b2, -hi.a1, -hi.a2 } };
+        for (int k = 0; k < 5; ++k)
+            for (int lane = 0; lane < 4; ++lane)
+                coefficients[i][k][lane] = v[lane / 2][k];
         s1[i] = _mm256_set_m128d(_mm_loadu_pd(group[2 * i + 1].state), _mm_loadu_pd(group[2 * i].state));
         s2[i] = _mm256_set_m128d(_mm_loadu_pd(group[2 * i + 1].state + 2), _mm_loadu_pd(group[2 * i].state + 2));
         out[i] = _mm256_setzero_pd();
@@ -97,16 +100,20 @@ void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
     auto step = [&](int t) DORVEN_TARGET("avx2,fma")
     {
         const __m128d input = t < numFrames ? _mm_loadu_pd(x + 2 * t) : _mm_setzero_pd();
+        // The compiler may not keep the coefficients in registers across steps.
+        const double* c = &coefficients[0][0][0];
+        asm("" : "+r"(c));
         // Last vector first: each input is taken from the previous outputs just before the
         // vector's own output is overwritten, so only one input is live at a time (no spills).
         for (int i = Y - 1; i >= 0; --i)
         {
+            const double* q = c + 20 * i;
             const __m256d in = i == 0
                 ? _mm256_insertf128_pd(_mm256_castpd128_pd256(input), _mm256_castpd256_pd128(out[0]), 1)
                 : _mm256_permute2f128_pd(out[i > 0 ? i - 1 : 0], out[i], 0x21);
-            const __m256d o = _mm256_fmadd_pd(b0[i], in, s1[i]);
-            s1[i] = _mm256_fmadd_pd(na1[i], o, _mm256_fmadd_pd(b1[i], in, s2[i]));
-            s2[i] = _mm256_fmadd_pd(na2[i], o, _mm256_mul_pd(b2[i], in));
+            const __m256d o = _mm256_fmadd_pd(_mm256_load_pd(q), in, s1[i]);
+            s1[i] = _mm256_fmadd_pd(_mm256_load_pd(q + 12), o, _mm256_fmadd_pd(_mm256_load_pd(q + 4), in, s2[i]));
+            s2[i] = _mm256_fmadd_pd(_mm256_load_pd(q + 16), o, _mm256_mul_pd(_mm256_load_pd(q + 8), in));
             out[i] = o;
         }
         if (t >= lastLag)
@@ -297,39 +304,19 @@ void runWavefront512(const StereoSection* sections, int count, double* x, int nu
 #pragma GCC diagnostic pop
 #endif
 
-bool stereoSections512() noexcept
-{
-#if DORVEN_WAVEFRONT
-    static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")
-                                  && __builtin_cpu_supports("avx512vl") && stereoSectionsVectorised();
-    return supported;
-#else
-    return false;
-#endif
-}
-
-bool stereoSectionsVectorised() noexcept
-{
-#if DORVEN_WAVEFRONT
-    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return supported;
-#else
-    return false;
-#endif
-}
-
 void runStereoSections(const StereoSection* sections, int count, double* interleaved, int numFrames) noexcept
 {
     if (count <= 0 || numFrames <= 0)
         return;
 #if DORVEN_WAVEFRONT
     // The wide kernel's longer start and end (23 steps for 24 sections) pay off on long runs only.
-    if (numFrames >= 128 && stereoSections512())
+    const simd::Level level = simd::activeLevel();
+    if (numFrames >= 128 && level == simd::Level::avx512)
     {
         runWavefront512(sections, count, interleaved, numFrames);
         return;
     }
-    if (stereoSectionsVectorised())
+    if (level >= simd::Level::avx2)
     {
         runWavefront(sections, count, interleaved, numFrames);
         return;

@@ -13,13 +13,9 @@ struct StereoSection
 };
 
 // Runs count sections in order over numFrames interleaved stereo frames in place
-// (x[2j] left, x[2j + 1] right). With AVX2 and FMA the sections run as a wavefront, up to eight
-// at a time (24 with AVX-512), each section one sample behind the one before it, so the recursions of neighbouring
-// sections overlap; otherwise section by section. Audio thread; never allocates.
+// (x[2j] left, x[2j + 1] right). At the AVX2 and AVX-512 levels (engine/SimdLevel.h) the sections
+// run as a wavefront, up to eight at a time (24 with AVX-512), each section one sample behind the
+// one before it, so the recursions of neighbouring sections overlap; otherwise section by section.
+// Audio thread; never allocates.
 void runStereoSections(const StereoSection* sections, int count, double* interleaved, int numFrames) noexcept;
-
-// True when the wavefront kernel is used on this processor (AVX2 and FMA).
-bool stereoSectionsVectorised() noexcept;
-// True when its wide form is used (AVX-512: four sections per vector, up to 24 in one pass).
-bool stereoSections512() noexcept;
 } // namespace dorven

@@ -1,5 +1,6 @@
 #include "engine/ConvolutionKernels.h"
 
+#include "engine/SimdLevel.h"
 #include "engine/TargetAttributes.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ namespace
 {
 // Tiles of bins: within a tile every partition's part is read front to back (a stream the
 // prefetcher follows) into accumulators that stay in the first-level cache. Full vectors only;
-// the bins past the last multiple of 16 are left to the caller.
+// the bins past the last multiple of the vector width are left to the caller.
 constexpr int tileBins = 256;
 
 DORVEN_TARGET("avx512f,avx2,fma")
@@ -136,14 +137,73 @@ void accumulateTwo512(const MultiplyAccumulate& job, const float* const* x1, flo
         }
     }
 }
-} // namespace
+// The same tiles with vectors of eight floats.
+DORVEN_TARGET("avx2,fma")
+void accumulate256(const MultiplyAccumulate& job, const float* const* x, float* yRe, float* yIm, bool add,
+                   int vectorBins) noexcept
+{
+    const int bins = job.bins;
+    const std::size_t stride = 2 * (std::size_t) bins;
+    for (int from = 0; from < vectorBins; from += tileBins)
+    {
+        const int to = std::min(from + tileBins, vectorBins);
+        if (! add)
+            for (int k = from; k < to; k += 8)
+            {
+                _mm256_storeu_ps(yRe + k, _mm256_setzero_ps());
+                _mm256_storeu_ps(yIm + k, _mm256_setzero_ps());
+            }
+        for (int m = 0; m < job.partitions; ++m)
+        {
+            const float* xr = x[m];
+            const float* hr = job.h + (std::size_t) m * stride;
+            for (int k = from; k < to; k += 8)
+            {
+                const __m256 ar = _mm256_loadu_ps(xr + k), ai = _mm256_loadu_ps(xr + bins + k);
+                const __m256 br = _mm256_loadu_ps(hr + k), bi = _mm256_loadu_ps(hr + bins + k);
+                const __m256 re = _mm256_loadu_ps(yRe + k), im = _mm256_loadu_ps(yIm + k);
+                _mm256_storeu_ps(yRe + k, _mm256_fnmadd_ps(ai, bi, _mm256_fmadd_ps(ar, br, re)));
+                _mm256_storeu_ps(yIm + k, _mm256_fmadd_ps(ai, br, _mm256_fmadd_ps(ar, bi, im)));
+            }
+        }
+    }
+}
 
-namespace
+DORVEN_TARGET("avx2,fma")
+void accumulateTwo256(const MultiplyAccumulate& job, const float* const* x1, float* y0Re, float* y0Im, float* y1Re,
+                      float* y1Im, int vectorBins) noexcept
 {
-bool hasAvx512() noexcept
-{
-    static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
-    return supported;
+    const int bins = job.bins;
+    const std::size_t stride = 2 * (std::size_t) bins;
+    for (int from = 0; from < vectorBins; from += tileBins)
+    {
+        const int to = std::min(from + tileBins, vectorBins);
+        for (int k = from; k < to; k += 8)
+        {
+            _mm256_storeu_ps(y0Re + k, _mm256_setzero_ps());
+            _mm256_storeu_ps(y0Im + k, _mm256_setzero_ps());
+            _mm256_storeu_ps(y1Re + k, _mm256_setzero_ps());
+            _mm256_storeu_ps(y1Im + k, _mm256_setzero_ps());
+        }
+        for (int m = 0; m < job.partitions; ++m)
+        {
+            const float* p0 = job.x[m];
+            const float* p1 = x1[m];
+            const float* hr = job.h + (std::size_t) m * stride;
+            for (int k = from; k < to; k += 8)
+            {
+                const __m256 br = _mm256_loadu_ps(hr + k), bi = _mm256_loadu_ps(hr + bins + k);
+                const __m256 a0r = _mm256_loadu_ps(p0 + k), a0i = _mm256_loadu_ps(p0 + bins + k);
+                const __m256 a1r = _mm256_loadu_ps(p1 + k), a1i = _mm256_loadu_ps(p1 + bins + k);
+                const __m256 re0 = _mm256_loadu_ps(y0Re + k), im0 = _mm256_loadu_ps(y0Im + k);
+                const __m256 re1 = _mm256_loadu_ps(y1Re + k), im1 = _mm256_loadu_ps(y1Im + k);
+                _mm256_storeu_ps(y0Re + k, _mm256_fnmadd_ps(a0i, bi, _mm256_fmadd_ps(a0r, br, re0)));
+                _mm256_storeu_ps(y0Im + k, _mm256_fmadd_ps(a0i, br, _mm256_fmadd_ps(a0r, bi, im0)));
+                _mm256_storeu_ps(y1Re + k, _mm256_fnmadd_ps(a1i, bi, _mm256_fmadd_ps(a1r, br, re1)));
+                _mm256_storeu_ps(y1Im + k, _mm256_fmadd_ps(a1i, br, _mm256_fmadd_ps(a1r, bi, im1)));
+            }
+        }
+    }
 }
 } // namespace
 #endif
@@ -151,10 +211,15 @@ bool hasAvx512() noexcept
 void multiplyAccumulate(const MultiplyAccumulate& job, float* yRe, float* yIm, bool add) noexcept
 {
 #if DORVEN_CONVOLUTION_SIMD
-    if (hasAvx512())
+    const simd::Level level = simd::activeLevel();
+    if (level >= simd::Level::avx2)
     {
-        const int vectorBins = job.bins - job.bins % 16;
-        accumulate512(job, job.x, yRe, yIm, add, vectorBins);
+        const int width = level == simd::Level::avx512 ? 16 : 8;
+        const int vectorBins = job.bins - job.bins % width;
+        if (width == 16)
+            accumulate512(job, job.x, yRe, yIm, add, vectorBins);
+        else
+            accumulate256(job, job.x, yRe, yIm, add, vectorBins);
         plainRange(job, job.x, yRe, yIm, vectorBins, job.bins, add);
         return;
     }
@@ -166,10 +231,15 @@ void multiplyAccumulateTwo(const MultiplyAccumulate& first, const float* const* 
                            float* y1Re, float* y1Im) noexcept
 {
 #if DORVEN_CONVOLUTION_SIMD
-    if (hasAvx512())
+    const simd::Level level = simd::activeLevel();
+    if (level >= simd::Level::avx2)
     {
-        const int vectorBins = first.bins - first.bins % 16;
-        accumulateTwo512(first, secondX, y0Re, y0Im, y1Re, y1Im, vectorBins);
+        const int width = level == simd::Level::avx512 ? 16 : 8;
+        const int vectorBins = first.bins - first.bins % width;
+        if (width == 16)
+            accumulateTwo512(first, secondX, y0Re, y0Im, y1Re, y1Im, vectorBins);
+        else
+            accumulateTwo256(first, secondX, y0Re, y0Im, y1Re, y1Im, vectorBins);
         plainRange(first, first.x, y0Re, y0Im, vectorBins, first.bins, false);
         plainRange(first, secondX, y1Re, y1Im, vectorBins, first.bins, false);
         return;

@@ -6,7 +6,7 @@ namespace dorven
 // Y[b] (+)= sum over partitions m of X_m[b] x H_m[b] in complex arithmetic. Spectra are split:
 // bins real parts followed by bins imaginary parts. X_m starts at x[m]; H_m at h + m x 2 x bins.
 // Tiles of bins are read partition by partition as streams into accumulators in the first-level
-// cache. Audio thread; AVX-512 where the processor has it.
+// cache. Audio thread; AVX2 or AVX-512 at those levels (engine/SimdLevel.h).
 struct MultiplyAccumulate
 {
     const float* const* x = nullptr; // partitions pointers, one per partition (delay-line slots)

@@ -1,5 +1,6 @@
 #include "engine/MeterKernels.h"
 
+#include "engine/SimdLevel.h"
 #include "engine/TargetAttributes.h"
 
 #include <algorithm>
@@ -175,14 +176,6 @@ double weightedFma(const Rearranged& p, const Rearranged& h, const float* const*
 }
 } // namespace
 
-namespace
-{
-bool hasAvx2Fma() noexcept
-{
-    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return supported;
-}
-} // namespace
 #endif
 
 void peakAndSumOfSquares(const float* x, int numSamples, float& peak, double& sumOfSquares) noexcept
@@ -194,7 +187,7 @@ void peakAndSumOfSquares(const float* x, int numSamples, float& peak, double& su
         return;
     }
 #if DORVEN_METER_SIMD
-    if (hasAvx2Fma())
+    if (simd::activeLevel() >= simd::Level::avx2)
     {
         peakAndSumAvx2(x, numSamples, peak, sumOfSquares);
         return;
@@ -218,7 +211,7 @@ double weightedSumOfSquares(const Biquad& first, const Biquad& second, const flo
     const float* in[2] = { left, right };
     double* st[2] = { leftState, rightState };
 #if DORVEN_METER_SIMD
-    if (hasAvx2Fma())
+    if (simd::activeLevel() >= simd::Level::avx2)
         return weightedFma(p, h, in, st, numSamples);
 #endif
     return weightedPlain(p, h, in, st, numSamples);

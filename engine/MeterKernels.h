@@ -5,8 +5,8 @@
 namespace dorven
 {
 // Inner loops of the meters that run on every block: level accumulators, taps and the loudness
-// meter's K-weighting. Audio thread; none of them allocates. On x86-64 they use SSE2, and FMA or
-// AVX2 where the processor has them.
+// meter's K-weighting. Audio thread; none of them allocates. On x86-64 they use SSE2, and FMA and
+// AVX2 at the AVX2 and AVX-512 levels (engine/SimdLevel.h; the recursions gain nothing from wider vectors).
 
 // Largest |x| (0 for an empty block) and the sum of x^2 accumulated in double precision.
 void peakAndSumOfSquares(const float* x, int numSamples, float& peak, double& sumOfSquares) noexcept;
