@@ -1,7 +1,9 @@
 #include "engine/PluginProcessor.h"
 
+#include "engine/FftPlans.h"
 #include "engine/SignalGuards.h"
 #include "engine/UiProperties.h"
+#include "state/SettingsFile.h"
 
 #include <cmath>
 #include <cstring>
@@ -275,5 +277,8 @@ bool DorvenAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) co
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    // The application's processor (tests make theirs directly and keep the estimated FFT plans):
+    // measured plans for its transforms are made once in the background and kept as FFTW wisdom.
+    dorven::fftplans::measurePlansInBackground(dorven::getUserDataFolder().getChildFile("FftPlans.wisdom"));
     return new DorvenAudioProcessor();
 }

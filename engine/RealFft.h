@@ -1,13 +1,16 @@
 #pragma once
 
+#include "engine/FftPlans.h"
+
 #include <memory>
 
 namespace dorven
 {
 // Real-input FFT in single precision for the audio thread, on FFTW's single-precision plans. The
-// plans are made once per size for the whole program (FFTW's planner made thread-safe, plans
-// estimated rather than measured so that a first prepare stays quick) and shared; each object keeps
-// its own aligned buffers, so a transform never allocates, locks or plans. One object per thread.
+// plans are made once per size for the whole program and shared (engine/FftPlans.h): estimated ones
+// first, so that a first prepare stays quick, measured ones once they exist (each transform takes
+// the size's current plan). Each object keeps its own aligned buffers, so a transform never
+// allocates, locks or plans. One object per thread.
 class RealFft
 {
 public:
@@ -39,8 +42,7 @@ private:
     };
 
     int n = 4;
-    void* forwardPlan = nullptr;  // fftwf_plan, owned by the shared cache
-    void* inversePlan = nullptr;
+    fftplans::Slots* plans = nullptr; // the size's shared plans
     std::unique_ptr<float[], FreeAligned> time, spectrum;
 };
 } // namespace dorven

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(StateBlock PresetFile Favourites Settings Clipboard TranslationTable AudioFile Processing)
+[ ${#targets[@]} -gt 0 ] || targets=(StateBlock PresetFile Favourites Settings Clipboard TranslationTable AudioFile Processing FftWisdom)
 build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${JOBS:-$(nproc)}
 
