@@ -7,10 +7,10 @@
 #include <type_traits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#define DORVEN_WAVEFRONT 1
-#include <immintrin.h>
+ #define DORVEN_WAVEFRONT 1
+ #include <immintrin.h>
 #else
-#define DORVEN_WAVEFRONT 0
+ #define DORVEN_WAVEFRONT 0
 #endif
 
 namespace dorven
@@ -40,6 +40,23 @@ void runPlain(const StereoSection* sections, int count, double* x, int numFrames
 #if DORVEN_WAVEFRONT
 namespace
 {
+// A section's coefficients for the wavefront kernels: b0, c1 = b1 - a1 b0, c2 = b2 - a2 b0, -a1,
+// -a2, for the recursion y = b0 x + s1, s1' = -a1 s1 + c1 x + s2, s2' = -a2 s1 + c2 x. It keeps the
+// states of y = b0 x + s1, s1' = b1 x - a1 y + s2, s2' = b2 x - a2 y, but no output is on a
+// feedback path, so a step waits for one multiply-add of its own state only. The products are
+// rounded before the differences (no fused multiply-add), so that both kernels get the same
+// coefficients to the bit and give the same samples.
+inline void wavefrontCoefficients(const Biquad& q, double* c) noexcept
+{
+    double p1 = q.a1 * q.b0, p2 = q.a2 * q.b0;
+    asm("" : "+x"(p1), "+x"(p2));
+    c[0] = q.b0;
+    c[1] = q.b1 - p1;
+    c[2] = q.b2 - p2;
+    c[3] = -q.a1;
+    c[4] = -q.a2;
+}
+
 // Y vectors of four doubles, each holding two neighbouring sections x (left, right); section j
 // of the group works on sample t - j at step t. The output of every vector moves on by one
 // section per step through a lane permute, so no value waits for the whole cascade. Everything
@@ -51,14 +68,16 @@ void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
     constexpr int lastLag = 2 * Y - 1;
     // Coefficients stay in memory (read as operands of the multiply-adds); the sixteen registers
     // are left to the states and outputs, which would otherwise go through the stack on their
-    // recursions (b0, b1, b2, -a1, -a2 per vector).
+    // recursions.
     alignas(32) double coefficients[Y][5][4];
     __m256d s1[Y], s2[Y], out[Y];
     for (int i = 0; i < Y; ++i)
     {
         const Biquad& lo = *group[2 * i].coefficients;
         const Biquad& hi = *group[2 * i + 1].coefficients;
-        const double v[2][5] = { { lo.b0, lo.b1, lo.b2, -lo.a1, -lo.a2 }, { hi.b0, hi.b1, hi.b2, -hi.a1, -hi.a2 } };
+        double v[2][5];
+        wavefrontCoefficients(lo, v[0]);
+        wavefrontCoefficients(hi, v[1]);
         for (int k = 0; k < 5; ++k)
             for (int lane = 0; lane < 4; ++lane)
                 coefficients[i][k][lane] = v[lane / 2][k];
@@ -70,8 +89,7 @@ void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
     // Lanes run unmasked. A lane that has not started yet (t below its lag) or has finished
     // (t at or beyond numFrames + lag) computes on inputs that only other such lanes see; its
     // state is put back from memory when it starts and written to memory when it finishes.
-    auto fixLanes = [&](int t) DORVEN_TARGET("avx2,fma")
-    {
+    auto fixLanes = [&](int t) DORVEN_TARGET("avx2,fma") {
         for (int i = 0; i < Y; ++i)
         {
             if (t == 2 * i && t > 0)
@@ -97,8 +115,7 @@ void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
         }
     };
 
-    auto step = [&](int t) DORVEN_TARGET("avx2,fma")
-    {
+    auto step = [&](int t) DORVEN_TARGET("avx2,fma") {
         const __m128d input = t < numFrames ? _mm_loadu_pd(x + 2 * t) : _mm_setzero_pd();
         // The compiler may not keep the coefficients in registers across steps.
         const double* c = &coefficients[0][0][0];
@@ -108,13 +125,13 @@ void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
         for (int i = Y - 1; i >= 0; --i)
         {
             const double* q = c + 20 * i;
-            const __m256d in = i == 0
-                ? _mm256_insertf128_pd(_mm256_castpd128_pd256(input), _mm256_castpd256_pd128(out[0]), 1)
-                : _mm256_permute2f128_pd(out[i > 0 ? i - 1 : 0], out[i], 0x21);
-            const __m256d o = _mm256_fmadd_pd(_mm256_load_pd(q), in, s1[i]);
-            s1[i] = _mm256_fmadd_pd(_mm256_load_pd(q + 12), o, _mm256_fmadd_pd(_mm256_load_pd(q + 4), in, s2[i]));
-            s2[i] = _mm256_fmadd_pd(_mm256_load_pd(q + 16), o, _mm256_mul_pd(_mm256_load_pd(q + 8), in));
-            out[i] = o;
+            const __m256d in =
+                i == 0 ? _mm256_insertf128_pd(_mm256_castpd128_pd256(input), _mm256_castpd256_pd128(out[0]), 1)
+                       : _mm256_permute2f128_pd(out[i > 0 ? i - 1 : 0], out[i], 0x21);
+            const __m256d s = s1[i];
+            out[i] = _mm256_fmadd_pd(_mm256_load_pd(q), in, s);
+            s1[i] = _mm256_fmadd_pd(_mm256_load_pd(q + 12), s, _mm256_fmadd_pd(_mm256_load_pd(q + 4), in, s2[i]));
+            s2[i] = _mm256_fmadd_pd(_mm256_load_pd(q + 16), s, _mm256_mul_pd(_mm256_load_pd(q + 8), in));
         }
         if (t >= lastLag)
             _mm_storeu_pd(x + 2 * (t - lastLag), _mm256_extractf128_pd(out[Y - 1], 1));
@@ -163,10 +180,10 @@ void runWavefront(const StereoSection* sections, int count, double* x, int numFr
 }
 } // namespace
 
-// GCC 12's valignq intrinsic starts from an undefined vector and warns about it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
+    // GCC 12's valignq intrinsic starts from an undefined vector and warns about it.
+ #pragma GCC diagnostic push
+ #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+ #pragma GCC diagnostic ignored "-Wuninitialized"
 namespace
 {
 // The same wavefront with vectors of eight doubles: each holds four neighbouring sections x
@@ -178,7 +195,7 @@ void runGroup512(const StereoSection* group, double* x, int numFrames) noexcept
 {
     constexpr int sections = 4 * Y;
     constexpr int lastLag = sections - 1;
-    __m512d b0[Y], b1[Y], b2[Y], na1[Y], na2[Y];
+    __m512d b0[Y], c1[Y], c2[Y], na1[Y], na2[Y];
     __m512d s1[Y], s2[Y], out[Y];
     for (int i = 0; i < Y; ++i)
     {
@@ -187,8 +204,8 @@ void runGroup512(const StereoSection* group, double* x, int numFrames) noexcept
         for (int p = 0; p < 4; ++p)
         {
             const StereoSection& sec = group[4 * i + p];
-            const Biquad& q = *sec.coefficients;
-            const double v[5] = { q.b0, q.b1, q.b2, -q.a1, -q.a2 };
+            double v[5];
+            wavefrontCoefficients(*sec.coefficients, v);
             for (int k = 0; k < 5; ++k)
                 c[k][2 * p] = c[k][2 * p + 1] = v[k];
             st1[2 * p] = sec.state[0];
@@ -197,8 +214,8 @@ void runGroup512(const StereoSection* group, double* x, int numFrames) noexcept
             st2[2 * p + 1] = sec.state[3];
         }
         b0[i] = _mm512_load_pd(c[0]);
-        b1[i] = _mm512_load_pd(c[1]);
-        b2[i] = _mm512_load_pd(c[2]);
+        c1[i] = _mm512_load_pd(c[1]);
+        c2[i] = _mm512_load_pd(c[2]);
         na1[i] = _mm512_load_pd(c[3]);
         na2[i] = _mm512_load_pd(c[4]);
         s1[i] = _mm512_load_pd(st1);
@@ -209,17 +226,15 @@ void runGroup512(const StereoSection* group, double* x, int numFrames) noexcept
     // Section j works on sample t - j at step t, so it is active for t in [j, numFrames + j). Lanes
     // outside that span keep their state (masked steps, only at the start and the end of a run); in
     // between every lane is active and the steps run unmasked.
-    auto activePairs = [numFrames](int t, int i) DORVEN_TARGET("avx512f,avx512dq,avx512vl,avx2,fma")
-    {
+    auto activePairs = [numFrames](int t, int i) DORVEN_TARGET("avx512f,avx512dq,avx512vl,avx2,fma") {
         const int last = t - 4 * i;                  // highest pair that has started
-        const int first = t - numFrames + 1 - 4 * i;  // lowest pair not yet finished
+        const int first = t - numFrames + 1 - 4 * i; // lowest pair not yet finished
         const unsigned upTo = last < 0 ? 0u : (last >= 3 ? 0xffu : (1u << (2 * (last + 1))) - 1u);
         const unsigned from = first <= 0 ? 0xffu : (first > 3 ? 0u : (0xffu << (2 * first)) & 0xffu);
         return (__mmask8) (upTo & from);
     };
 
-    auto step = [&](int t, bool masked) DORVEN_TARGET("avx512f,avx512dq,avx512vl,avx2,fma")
-    {
+    auto step = [&](int t, bool masked) DORVEN_TARGET("avx512f,avx512dq,avx512vl,avx2,fma") {
         const __m128d input = t < numFrames ? _mm_loadu_pd(x + 2 * t) : _mm_setzero_pd();
         const __m512d first = _mm512_insertf64x2(_mm512_setzero_pd(), input, 3);
         for (int i = Y - 1; i >= 0; --i)
@@ -227,11 +242,11 @@ void runGroup512(const StereoSection* group, double* x, int numFrames) noexcept
             // Lanes (2, 7) take the previous outputs of this vector's lower sections, lanes (0, 1)
             // the top section of the vector below (or the new input sample).
             const __m512d below = i == 0 ? first : out[i > 0 ? i - 1 : 0];
-            const __m512d in = _mm512_castsi512_pd(
-                _mm512_alignr_epi64(_mm512_castpd_si512(out[i]), _mm512_castpd_si512(below), 6));
+            const __m512d in =
+                _mm512_castsi512_pd(_mm512_alignr_epi64(_mm512_castpd_si512(out[i]), _mm512_castpd_si512(below), 6));
             const __m512d o = _mm512_fmadd_pd(b0[i], in, s1[i]);
-            const __m512d n1 = _mm512_fmadd_pd(na1[i], o, _mm512_fmadd_pd(b1[i], in, s2[i]));
-            const __m512d n2 = _mm512_fmadd_pd(na2[i], o, _mm512_mul_pd(b2[i], in));
+            const __m512d n1 = _mm512_fmadd_pd(na1[i], s1[i], _mm512_fmadd_pd(c1[i], in, s2[i]));
+            const __m512d n2 = _mm512_fmadd_pd(na2[i], s1[i], _mm512_mul_pd(c2[i], in));
             if (masked)
             {
                 const __mmask8 active = activePairs(t, i);
@@ -301,7 +316,7 @@ void runWavefront512(const StereoSection* sections, int count, double* x, int nu
     }
 }
 } // namespace
-#pragma GCC diagnostic pop
+ #pragma GCC diagnostic pop
 #endif
 
 void runStereoSections(const StereoSection* sections, int count, double* interleaved, int numFrames) noexcept
