@@ -58,7 +58,8 @@ const char* ReferenceError::text() const noexcept
     {
         case Code::unreadable: return englishText("Could not read {file}");
         case Code::tooShort: return englishText("{file} is too short (less than 0.2 s)");
-        case Code::none: break;
+        case Code::none:
+        case Code::cancelled: break;
     }
     return "";
 }
@@ -69,7 +70,8 @@ juce::String ReferenceError::english() const
 }
 
 bool readReferenceCurve(const juce::File& file, juce::AudioFormatManager& formats, std::vector<float>& curve,
-                        double& seconds, ReferenceError& error, double maxSeconds)
+                        double& seconds, ReferenceError& error, double maxSeconds,
+                        const std::function<bool()>& shouldCancel)
 {
     const auto fail = [&error, &file](ReferenceError::Code code)
     {
@@ -98,6 +100,8 @@ bool readReferenceCurve(const juce::File& file, juce::AudioFormatManager& format
 
     for (juce::int64 position = 0; position < limit; position += chunk)
     {
+        if (shouldCancel && shouldCancel())
+            return fail(ReferenceError::Code::cancelled);
         const int n = (int) juce::jmin((juce::int64) chunk, limit - position);
         if (! reader->read(buffer.getArrayOfWritePointers(), c, position, n))
             return couldNotRead();

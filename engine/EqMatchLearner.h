@@ -4,6 +4,7 @@
 #include "engine/PowerSpectrumAccumulator.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace dorven
@@ -45,7 +46,8 @@ struct ReferenceError
     {
         none,
         unreadable, // no reader, no samples, a rate that is no positive number, a cut or failing read
-        tooShort    // less than one analysis frame of samples
+        tooShort,   // less than one analysis frame of samples
+        cancelled   // the caller's cancel test said so (no message)
     };
 
     Code code = Code::none;
@@ -59,8 +61,10 @@ struct ReferenceError
 
 // Learns the spectrum of at most maxSeconds of an audio file (its first two channels averaged).
 // On success fills curve and seconds and returns true; otherwise sets error ("Could not read
-// {file}" or "{file} is too short (less than 0.2 s)"), leaves curve and seconds untouched and
-// returns false. Message thread.
+// {file}" or "{file} is too short (less than 0.2 s)", or cancelled when shouldCancel, asked
+// before each chunk read, said so), leaves curve and seconds untouched and returns false. Any
+// thread; the format manager is only read.
 bool readReferenceCurve(const juce::File& file, juce::AudioFormatManager& formats, std::vector<float>& curve,
-                        double& seconds, ReferenceError& error, double maxSeconds);
+                        double& seconds, ReferenceError& error, double maxSeconds,
+                        const std::function<bool()>& shouldCancel = {});
 } // namespace dorven

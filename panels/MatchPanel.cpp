@@ -267,6 +267,8 @@ void MatchPanel::stopLearning()
 
 void MatchPanel::setReferenceCurve(std::vector<float> curve, const juce::String& status)
 {
+    // A file still being analysed was replaced: its result is dropped.
+    analysis.cancel();
     referenceCurve = std::move(curve);
     referenceStatus = status;
     updateButtons();

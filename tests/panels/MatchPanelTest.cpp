@@ -300,6 +300,91 @@ TEST(MatchPanel, ReferenceFilesAreAnalysedInTheBackground)
     folder.deleteRecursively();
 }
 
+namespace
+{
+juce::File noiseWav(const juce::File& file, double seconds)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        juce::WavAudioFormat().createWriterFor(new juce::FileOutputStream(file), 48000.0, 1, 16, {}, 0));
+    juce::AudioBuffer<float> buffer(1, (int) (seconds * 48000.0));
+    dorven::test::NoiseSource noise;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        buffer.setSample(0, i, 0.3f * noise.next());
+    writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
+    return file;
+}
+
+juce::String threadNames()
+{
+    juce::StringArray names;
+    for (const auto& d : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+        names.add(d.getChildFile("comm").loadFileAsString().trim());
+    return names.joinIntoString(",");
+}
+
+int threadsOfThisProcess()
+{
+    return juce::File("/proc/self/task").getNumberOfChildFiles(juce::File::findDirectories);
+}
+} // namespace
+
+// A file analysis whose reference the user replaced meanwhile (a genre, a finished learning,
+// another file) is dropped: it is never shown nor matched. The analysis is the panel's own and
+// ends with it.
+TEST(MatchPanel, AnAnalysisOfAReplacedReferenceIsDroppedAndEndsWithThePanel)
+{
+    const auto folder = dorven::test::temporaryHome().getChildFile("match-replaced");
+    const auto slow = noiseWav(folder.getChildFile("long.wav"), 20.0);
+    const auto other = noiseWav(folder.getChildFile("short.wav"), 2.0);
+
+    struct Case
+    {
+        const char* replacedBy;
+        std::function<void(Rig&)> replace;
+        juce::String status;
+    };
+    const Case cases[] {
+        { "genre", [](Rig& rig) { rig.panel->selectGenre(2); }, "Target: Rap" },
+        { "learning",
+          [](Rig& rig) {
+              rig.panel->startLearning(MatchPanel::referenceFromInput);
+              rig.play(rig.processor.matchInputTap, 1.5);
+              rig.panel->stopLearning();
+          },
+          "1.5 s learned from the input" },
+        { "file", [&](Rig& rig) { rig.panel->loadReferenceFile(other); }, "short.wav (2 s)" },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        pump(20); // JUCE's timer thread starts with the message loop
+        const int idle = threadsOfThisProcess();
+        rig.panel->loadReferenceFile(slow);
+        c.replace(rig);
+        const auto replaced = rig.panel->getReferenceCurve();
+        // Once the analysis has no thread left, whatever it sent has arrived.
+        ASSERT_TRUE(dorven::test::runMessagesUntil([&] { return threadsOfThisProcess() <= idle; }, 3000))
+            << threadNames();
+        pump(50);
+        EXPECT_EQ(rig.panel->getReferenceStatus(), c.status) << c.replacedBy;
+        EXPECT_FALSE(rig.panel->isAnalysingReference()) << c.replacedBy;
+        if (juce::String(c.replacedBy) != "file")
+        {
+            EXPECT_EQ(rig.panel->getReferenceCurve(), replaced) << c.replacedBy;
+        }
+    }
+
+    Rig rig;
+    pump(20);
+    const int idle = threadsOfThisProcess();
+    rig.panel->loadReferenceFile(slow);
+    rig.panel.reset();
+    EXPECT_EQ(threadsOfThisProcess(), idle) << "the analysis outlives the panel";
+    ASSERT_TRUE(dorven::test::runMessagesUntil([&] { return threadsOfThisProcess() <= idle; }));
+}
+
 TEST(MatchPanel, LayoutPlacesTheCurveBesideOrBelowTheControls)
 {
     const auto wide = MatchPanel::layoutFor({ 0, 0, 760, 130 });
