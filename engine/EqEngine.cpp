@@ -115,7 +115,12 @@ void EqEngine::prepare(double rate, int numChannels)
     fadeGain = 1.0;
     fadeStep = 1.0 / (0.015 * sampleRate);
 
-    autoGainDirty = true;
+    // The automatic gain starts at its value for the bands in effect, as the other gains start at
+    // theirs: a render or a device start begins settled, not 30 ms away from it.
+    const double autoGainStartDb = globals.autoGain ? estimateAutoGain(snapshot, sampleRate) : 0.0;
+    autoGain.setCurrentAndTargetValue(dbToGain(autoGainStartDb));
+    autoGainDb.store((float) autoGainStartDb, std::memory_order_relaxed);
+    autoGainDirty = false;
     reset();
 }
 

@@ -4,9 +4,10 @@
 #include "engine/EqEngine.h"
 #include "state/Translations.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dorven
@@ -23,14 +24,25 @@ bool anySpectral(const std::array<BandSettings, numBands>& bands)
     return false;
 }
 
-// The same file, also through another path or a link.
-bool sameFile(const juce::File& a, const juce::File& b)
+// Moves from to the first free name of stem + ".part.wav", stem + ".part (2).wav", ... beside the
+// target, never over a file that exists; the name it took, or an invalid file when none.
+juce::File keepBeside(const juce::File& from, const juce::File& target)
 {
-    if (a == b)
-        return true;
-    struct stat sa {}, sb {};
-    return ::stat(a.getFullPathName().toRawUTF8(), &sa) == 0 && ::stat(b.getFullPathName().toRawUTF8(), &sb) == 0
-           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const auto stem = target.getFileNameWithoutExtension();
+    for (int n = 1; n <= 100; ++n)
+    {
+        const auto kept = target.getSiblingFile(stem + ".part" + (n > 1 ? " (" + juce::String(n) + ")" : "") + ".wav");
+        const int moved = ::renameat2(AT_FDCWD, from.getFullPathName().toRawUTF8(), AT_FDCWD,
+                                      kept.getFullPathName().toRawUTF8(), RENAME_NOREPLACE);
+        if (moved == 0)
+            return kept;
+        if (errno == EINVAL && ! kept.exists()
+            && std::rename(from.getFullPathName().toRawUTF8(), kept.getFullPathName().toRawUTF8()) == 0)
+            return kept; // a file system without no-replace renames
+        if (errno != EEXIST && errno != EINVAL)
+            break;
+    }
+    return {};
 }
 
 // Puts the finished file's data on the disk before it takes the target's place.
@@ -110,9 +122,9 @@ bool OfflineRenderer::render(const Job& job, juce::AudioFormatManager& formats, 
         message = readError();
         return false;
     }
-    if (sameFile(source, target))
+    if (isSameFile(source, target))
     {
-        message = i18n::tr("The export cannot replace the file it reads. Choose another name.");
+        message = exportOntoSourceMessage();
         return false;
     }
 
@@ -212,11 +224,32 @@ bool OfflineRenderer::render(const Job& job, juce::AudioFormatManager& formats, 
 
     if (! replaceFile(partial.getFile(), target))
     {
-        message = i18n::trFormat("Could not replace {file}", { { "file", target.getFullPathName() } });
+        // The finished render stays beside the target, under a name the user can find.
+        const auto kept = keepBeside(partial.getFile(), target);
+        message = kept == juce::File()
+                      ? i18n::trFormat("Could not replace {file}", { { "file", target.getFullPathName() } })
+                      : i18n::trFormat("Could not replace {file}. The finished export was kept as {kept}.",
+                                       { { "file", target.getFullPathName() }, { "kept", kept.getFullPathName() } });
         return false;
     }
     message = i18n::trFormat("Exported {file}", { { "file", target.getFileName() } });
     return true;
+}
+
+bool isSameFile(const juce::File& a, const juce::File& b)
+{
+    if (a == b)
+        return true;
+    struct stat sa
+    {
+    }, sb {};
+    return ::stat(a.getFullPathName().toRawUTF8(), &sa) == 0 && ::stat(b.getFullPathName().toRawUTF8(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+juce::String exportOntoSourceMessage()
+{
+    return i18n::tr("The export cannot replace the file it reads. Choose another name.");
 }
 
 juce::File exportTargetFor(const juce::File& chosen)

@@ -41,7 +41,9 @@ public:
     // Export thread (or any thread that owns the arguments): renders job.sourcePath into
     // job.targetPath; true only when the target was produced. The partial file is a new hidden
     // file beside the target that replaces it (POSIX rename) only once it is complete, so an
-    // existing target survives every failure and cancel, and no other file is ever removed.
+    // existing target survives every failure and cancel, and no other file is ever removed. A
+    // finished render that cannot take the target's place stays beside it as the target's stem +
+    // ".part.wav" (numbered when taken), and the message names it.
     static bool render(const Job& job, juce::AudioFormatManager& formats, std::atomic<float>* progress,
                        const std::function<bool()>& shouldCancel, juce::String& message);
 
@@ -63,6 +65,12 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OfflineRenderer)
 };
+
+// The same file, also through another path or a link (the export never writes onto its source).
+bool isSameFile(const juce::File& a, const juce::File& b);
+
+// The message of an export onto its own source, translated.
+juce::String exportOntoSourceMessage();
 
 // The file an export dialog's choice turns into: ".wav" appended unless the name already ends in
 // ".wav" (any case), so "song.mp3" becomes "song.mp3.wav" and never replaces "song.wav".

@@ -436,6 +436,12 @@ void StandaloneBar::startExport(const juce::File& chosen, const juce::String& so
         return;
     // The question is about the file really written, which may differ from the typed name.
     const auto target = exportTargetFor(chosen);
+    // The file being played is refused before anyone is asked whether to replace it.
+    if (isSameFile(target, juce::File(sourcePath)))
+    {
+        exportFinished(false, exportOntoSourceMessage());
+        return;
+    }
     if (! target.exists())
     {
         beginExport(target, sourcePath);

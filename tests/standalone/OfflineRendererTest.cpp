@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AudioFiles.h"
+#include "engine/AutoGain.h"
 #include "engine/EqEngine.h"
 #include "engine/PluginProcessor.h"
 #include "standalone/OfflineRenderer.h"
@@ -191,6 +192,34 @@ TEST(OfflineRenderer, BellPresetMatchesTheEngineAndItsDesignedResponse)
             << f;
 }
 
+// The automatic gain is worked out from the bands when the render starts, as the other gains are
+// taken as they stand: the file is at its steady level from the first sample instead of gliding
+// there from 0 dB over 30 ms.
+TEST(OfflineRenderer, WithAutoGainTheExportIsAtItsSteadyLevelFromTheFirstSample)
+{
+    auto folder = freshFolder("auto-gain");
+    const double rate = 48000.0;
+    const auto source = test::writeWav(folder.getChildFile("tone.wav"), 2, rate, 24000, [](int, int i) {
+        return 0.25f * (float) std::sin(2.0 * 3.14159265 * 5000.0 * i / 48000.0);
+    });
+    const std::pair<const char*, BandSettings> cases[] {
+        { "wide boost", test::usedBand(bell, 1000.0f, 12.0f, 0.5f) },
+        { "shelf cut", test::usedBand(lowShelf, 2000.0f, -12.0f, 0.7f) },
+    };
+    for (const auto& [name, band] : cases)
+    {
+        auto job = jobFor(source, folder.getChildFile("out.wav"));
+        job.bands[0] = band;
+        job.globals.autoGain = true;
+        ASSERT_GT(std::abs(AutoGain::estimate(job.bands.data(), rate)), 2.0) << name;
+        const auto result = renderJob(job);
+        ASSERT_TRUE(result.ok) << result.message;
+        const auto out = test::readAudio(folder.getChildFile("out.wav"));
+        const auto levelDb = [&out](int start) { return 20.0 * std::log10(out.samples.getRMSLevel(0, start, 480)); };
+        EXPECT_NEAR(levelDb(0), levelDb(12000), 0.1) << name << ": the first 10 ms against the steady level";
+    }
+}
+
 TEST(OfflineRenderer, LinearPhaseKeepsLengthAndTiming)
 {
     auto folder = freshFolder("linear");
@@ -299,20 +328,38 @@ TEST(OfflineRenderer, FailuresAreMessagesAndLeaveNoPartialFile)
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, "Could not write to " + noFolder.getFullPathName());
 
-    // A folder in the target's place cannot be replaced; the rendered file does not linger.
-    const auto blocked = folder.getChildFile("blocked.wav");
-    blocked.createDirectory();
-    blocked.getChildFile("inside").replaceWithText("x");
-    result = renderJob(jobFor(source, blocked));
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, "Could not replace " + blocked.getFullPathName());
-
     // File names are the file's own, also with a backslash in them.
     result = renderJob(jobFor(source, folder.getChildFile("a\\b.wav")));
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.message, "Exported a\\b.wav");
 
-    EXPECT_EQ(filesIn(folder), juce::StringArray({ "a\\b.wav", "blocked.wav", "notes.wav", "song.wav" }));
+    EXPECT_EQ(filesIn(folder), juce::StringArray({ "a\\b.wav", "notes.wav", "song.wav" }));
+}
+
+// A folder in the target's place cannot be replaced: the finished render stays beside it under
+// the target's name + ".part.wav" (numbered when that name is taken), and the message says so.
+TEST(OfflineRenderer, AFinishedRenderThatCannotReplaceTheTargetStaysBesideIt)
+{
+    auto folder = freshFolder("kept");
+    const auto source = test::writeWav(folder.getChildFile("song.wav"), 2, 44100.0, 5000, impulseAndNoise);
+    const auto blocked = folder.getChildFile("blocked.wav");
+    blocked.createDirectory();
+    blocked.getChildFile("inside").replaceWithText("x");
+
+    for (const auto* keptName : { "blocked.part.wav", "blocked.part (2).wav" })
+    {
+        const auto result = renderJob(jobFor(source, blocked));
+        EXPECT_FALSE(result.ok);
+        const auto kept = folder.getChildFile(keptName);
+        EXPECT_EQ(result.message, "Could not replace " + blocked.getFullPathName()
+                                      + ". The finished export was kept as " + kept.getFullPathName() + ".");
+        const auto out = test::readAudio(kept);
+        EXPECT_EQ(out.channels, 2) << keptName;
+        EXPECT_EQ(out.samples.getNumSamples(), 5000) << keptName;
+    }
+    EXPECT_EQ(filesIn(folder),
+              juce::StringArray({ "blocked.part (2).wav", "blocked.part.wav", "blocked.wav", "song.wav" }));
+    EXPECT_EQ(blocked.getChildFile("inside").loadFileAsString(), "x");
 }
 
 TEST(OfflineRenderer, ReplacingNeverLetsTheTargetDisappear)

@@ -225,6 +225,31 @@ TEST(StandaloneBar, ExportAsksForTheNameItWritesAndReportsTheResult)
     ASSERT_TRUE(test::pumpUntil([&] { return folder.getChildFile("bypassed.wav").existsAsFile() && ! f.bar->isExporting(); }));
 }
 
+// The file being played is never the export's target: refused at once, before any question about
+// replacing it, also when it is chosen without its extension or through a link.
+TEST(StandaloneBar, ExportOntoThePlayedFileIsRefusedBeforeTheReplaceQuestion)
+{
+    BarFixture f;
+    auto folder = folderNamed("bar-export-onto-source");
+    const auto source = test::writeWav(folder.getChildFile("mix.wav"), 2, 48000.0, 24000, tone);
+    const auto link = folder.getChildFile("link.wav");
+    ASSERT_TRUE(source.createSymbolicLink(link, true));
+    const auto bytes = source.getSize();
+    ASSERT_TRUE(f.bar->openFile(source));
+
+    for (const auto& chosen : { source, folder.getChildFile("mix"), link })
+    {
+        f.bar->exportFile();
+        f.chooserDone(chosen);
+        EXPECT_TRUE(f.questions.isEmpty()) << chosen.getFileName();
+        EXPECT_FALSE(f.bar->isExporting());
+        const juce::String refusal("The export cannot replace the file it reads. Choose another name.");
+        EXPECT_EQ(f.messages.strings.getLast(), "Export: " + refusal);
+        EXPECT_EQ(f.bar->getExportMessage(), refusal);
+    }
+    EXPECT_EQ(source.getSize(), bytes);
+}
+
 TEST(StandaloneBar, ExportCancelAndAThreadThatDoesNotStart)
 {
     auto folder = folderNamed("bar-cancel");
