@@ -2,12 +2,9 @@
 
 #include "editor/theme/Palette.h"
 #include "engine/PluginProcessor.h"
-#include "engine/ValueTexts.h"
 #include "standalone/FilePlayer.h"
 #include "standalone/HostBridge.h"
 #include "state/Translations.h"
-
-#include <cmath>
 
 namespace dorven
 {
@@ -22,12 +19,6 @@ FilePlayer& mainPlayerOf(DorvenAudioProcessor& processor)
 {
     processor.createFilePlayers();
     return *processor.filePlayer;
-}
-
-float rawParameter(DorvenAudioProcessor& processor, const char* id, float fallback)
-{
-    auto* raw = processor.apvts.getRawParameterValue(id);
-    return raw != nullptr ? raw->load(std::memory_order_relaxed) : fallback;
 }
 
 juce::String liveInputText(bool muted, bool activeInput)
@@ -407,203 +398,5 @@ void StandaloneBar::timerCallback()
         repaint();
     else
         repaint(statusArea); // position, progress or status text only
-}
-// ---- Export ----
-
-void StandaloneBar::exportFile()
-{
-    if (! player.hasFile())
-    {
-        showMessage("Export", "Open an audio file first. The export renders that file through the current EQ settings.");
-        return;
-    }
-    if (renderer->isThreadRunning())
-    {
-        renderer->signalThreadShouldExit();
-        return;
-    }
-    const auto source = player.getFilePath();
-    launchChooser(fileChooser, i18n::tr("Export processed audio"), suggestedExportFile(juce::File(source)), "*.wav",
-                  true, [safe = juce::Component::SafePointer<StandaloneBar>(this), source](const juce::File& chosen) {
-                      if (safe != nullptr)
-                          safe->startExport(chosen, source);
-                  });
-}
-
-void StandaloneBar::startExport(const juce::File& chosen, const juce::String& sourcePath)
-{
-    if (chosen.getFullPathName().isEmpty())
-        return;
-    // The question is about the file really written, which may differ from the typed name.
-    const auto target = exportTargetFor(chosen);
-    // The file being played is refused before anyone is asked whether to replace it.
-    if (isSameFile(target, juce::File(sourcePath)))
-    {
-        exportFinished(false, exportOntoSourceMessage());
-        return;
-    }
-    if (! target.exists())
-    {
-        beginExport(target, sourcePath);
-        return;
-    }
-    auto answer = [safe = juce::Component::SafePointer<StandaloneBar>(this), target, sourcePath](bool replace) {
-        if (replace && safe != nullptr)
-            safe->beginExport(target, sourcePath);
-    };
-    if (dialogHooks.confirmReplace)
-    {
-        dialogHooks.confirmReplace(target, std::move(answer));
-        return;
-    }
-    juce::AlertWindow::showAsync(
-        juce::MessageBoxOptions()
-            .withIconType(juce::MessageBoxIconType::WarningIcon)
-            .withTitle(i18n::tr("Replace file?"))
-            .withMessage(i18n::trFormat("\"{file}\" already exists. Do you want to replace it?",
-                                        { { "file", target.getFileName() } }))
-            .withButton(i18n::tr("Replace"))
-            .withButton(i18n::tr("Cancel"))
-            .withAssociatedComponent(this),
-        [answer = std::move(answer)](int result) { answer(result == 1); });
-}
-
-void StandaloneBar::beginExport(const juce::File& target, const juce::String& sourcePath)
-{
-    OfflineRenderer::Job job;
-    job.sourcePath = sourcePath;
-    job.targetPath = target.getFullPathName();
-    for (int i = 0; i < (int) job.bands.size(); ++i)
-        job.bands[(size_t) i] = processor.getEffectiveBand(i);
-    job.globals.inputGainDb = rawParameter(processor, "inputGain", 0.0f);
-    job.globals.outputGainDb = rawParameter(processor, "outputGain", 0.0f);
-    job.globals.autoGain = rawParameter(processor, "autoGain", 0.0f) >= 0.5f;
-    job.globals.invert = rawParameter(processor, "invert", 0.0f) >= 0.5f;
-    job.globals.mode = juce::roundToInt(rawParameter(processor, "mode", 0.0f));
-    job.globals.lpResolution = juce::roundToInt(rawParameter(processor, "lpres", 1.0f));
-    job.globals.character = juce::roundToInt(rawParameter(processor, "character", 0.0f));
-
-    if (rawParameter(processor, "bypass", 0.0f) >= 0.5f)
-        showMessage("Export", "DORVEN is bypassed; the file is exported with the EQ applied anyway.");
-
-    exportMessage = i18n::tr("Exporting...");
-    const bool started = renderer->start(job, [safe = juce::Component::SafePointer<StandaloneBar>(this)](
-                                                  bool ok, const juce::String& message) {
-        if (safe != nullptr)
-            safe->exportFinished(ok, message);
-    });
-    if (! started)
-        exportFinished(false, i18n::tr("The export could not be started."));
-    timerCallback();
-}
-
-void StandaloneBar::exportFinished(bool ok, const juce::String& message)
-{
-    exportMessage = message;
-    timerCallback();
-    repaint();
-    if (! ok)
-        showMessage("Export", message);
-}
-
-// ---- Reference track ----
-
-void StandaloneBar::chooseReference()
-{
-    const auto start = player.hasFile() ? juce::File(player.getFilePath()).getParentDirectory()
-                                        : juce::File::getSpecialLocation(juce::File::userMusicDirectory);
-    launchChooser(referenceChooser, i18n::tr("Reference track"), start,
-                  player.getFormatManager().getWildcardForAllFormats(), false,
-                  [safe = juce::Component::SafePointer<StandaloneBar>(this)](const juce::File& chosen) {
-                      if (safe == nullptr)
-                          return;
-                      juce::String error;
-                      if (! safe->loadReference(chosen, &error))
-                          safe->showMessage("Reference track", error);
-                  });
-}
-
-bool StandaloneBar::loadReference(const juce::File& file, juce::String* error)
-{
-    auto* reference = processor.referencePlayer.get();
-    if (reference == nullptr || ! reference->load(file, error))
-        return false;
-    reference->setLooping(true);
-    updateReferenceGain();
-    syncReference();
-    timerCallback();
-    repaint();
-    return true;
-}
-
-void StandaloneBar::syncReference()
-{
-    auto* reference = processor.referencePlayer.get();
-    if (reference == nullptr || ! reference->hasFile())
-        return;
-    const double position = player.hasFile() ? player.getPosition() : 0.0;
-    reference->setPosition(referenceSyncPosition(position, reference->getLengthSeconds()));
-    if (player.isPlaying() || (! player.hasFile() && processor.referenceListen.load()))
-        reference->play();
-    else
-        reference->stop();
-}
-
-void StandaloneBar::setListenToReference(bool on)
-{
-    auto* reference = processor.referencePlayer.get();
-    const bool listening = on && reference != nullptr && reference->hasFile();
-    processor.referenceListen.store(listening);
-    const int segment = listening ? 1 : 0;
-    if (mixRefControl.getSelectedIndex() != segment)
-    {
-        mixRefControl.setSelectedIndex(segment, juce::dontSendNotification);
-        mixRefControl.repaint();
-    }
-    syncReference();
-    timerCallback();
-}
-
-void StandaloneBar::updateReferenceGain()
-{
-    auto* reference = processor.referencePlayer.get();
-    if (reference == nullptr || ! reference->hasFile() || ! player.hasFile())
-    {
-        levelMeasurer.cancel();
-        processor.setReferenceGainDb(0.0f);
-        return;
-    }
-    // The gain measured for the files before does not hold for these: 0 dB until they are measured.
-    processor.setReferenceGainDb(0.0f);
-    levelMeasurer.request(juce::File(player.getFilePath()), juce::File(reference->getFilePath()),
-                          [safe = juce::Component::SafePointer<StandaloneBar>(this)](float dB) {
-                              if (safe == nullptr)
-                                  return;
-                              safe->processor.setReferenceGainDb(dB);
-                              safe->timerCallback();
-                          });
-}
-
-void StandaloneBar::refreshReferenceControls()
-{
-    auto* reference = processor.referencePlayer.get();
-    const bool loaded = reference != nullptr && reference->hasFile();
-    if (mixRefControl.isEnabled() != loaded)
-        mixRefControl.setEnabled(loaded);
-    const int segment = loaded && processor.referenceListen.load() ? 1 : 0;
-    if (mixRefControl.getSelectedIndex() != segment)
-    {
-        mixRefControl.setSelectedIndex(segment, juce::dontSendNotification);
-        mixRefControl.repaint();
-    }
-    if (! loaded)
-        return;
-    const float gain = processor.referenceGain.load();
-    const double dB = gain > 0.0f ? juce::jmax(-100.0, 20.0 * std::log10((double) gain)) : -100.0;
-    const auto tip = i18n::trFormat("Reference: {name} (level {db} to match the file). Click to load another.",
-                                    { { "name", juce::File(reference->getFilePath()).getFileName() },
-                                      { "db", formatGain(dB, 1, true) } });
-    if (referenceButton.getTooltip() != tip)
-        referenceButton.setTooltip(tip);
 }
 } // namespace dorven
