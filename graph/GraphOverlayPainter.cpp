@@ -221,7 +221,6 @@ void GraphOverlayPainter::paintOverlays(juce::Rectangle<float>& soloBadge)
                                               juce::roundToInt(std::max(0.0f, bw - 24.0f)), 24),
                          juce::Justification::centred, 1, 0.8f);
     }
-    paintTips();
 }
 
 juce::StringArray GraphOverlayPainter::tipLines(bool playerCase, bool hasFile, bool anyBandUsed)

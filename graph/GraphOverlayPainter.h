@@ -9,7 +9,8 @@ namespace dorven
 class FrequencyGraph;
 
 // Draws what lies on top of the curves: band handles with their marks, the read-out label of the
-// hovered or pressed band, and the badges, status line and first-use tips. Message thread.
+// hovered or pressed band, the badges and status line; and the first-use tips, which lie under the
+// curves and handles. Message thread.
 class GraphOverlayPainter
 {
 public:
@@ -18,8 +19,10 @@ public:
     // One handle; soloBand is the processor's solo band read once per paint.
     void paintBandHandle(int band, int soloBand);
     void paintBandLabel(int band);
-    // Badges, status line and tips; soloBadge becomes the solo badge's area (empty without solo).
+    // Badges and status line; soloBadge becomes the solo badge's area (empty without solo).
     void paintOverlays(juce::Rectangle<float>& soloBadge);
+    // The first-use tips, when they apply; drawn before the curves so that no band is hidden by them.
+    void paintTips();
 
     // The label's two lines for a band.
     static juce::String labelTitle(const BandSettings& band, int index, bool partOfMultiSelection, int selectedCount);
@@ -31,7 +34,6 @@ public:
 private:
     void paintBadge(juce::Rectangle<float> area, juce::Colour colour, float fillAlpha, bool outline,
                     const juce::String& text, float fontHeight);
-    void paintTips();
 
     juce::Graphics& g;
     const FrequencyGraph& graph;

@@ -36,6 +36,8 @@ void FrequencyGraph::paint(juce::Graphics& g)
                            juce::roundToInt(std::max(0.0f, plotArea.getWidth())),
                            juce::roundToInt(std::max(0.0f, plotArea.getHeight() + 12.0f)));
         background.paintSpectrum();
+        // The tips lie under every curve and handle: a loaded preset's bands stay seen and reachable.
+        GraphOverlayPainter(g, *this).paintTips();
         instances.paint(g, axes());
         CurvesKey curvesKey;
         curvesKey.curvesVersion = curvesVersion;

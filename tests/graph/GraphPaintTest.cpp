@@ -357,3 +357,46 @@ TEST_F(GraphPaintTest, SummedCurveIsOpaqueInItsGradientColours)
         tick();
     }
 }
+
+// The first-use tips lie under the band handles, the curves and the read-out of the hovered band:
+// with a preset loaded each of them looks the same with the tips shown as without.
+TEST_F(GraphPaintTest, HandlesCurvesAndReadOutLieAboveTheTips)
+{
+    processor->createFilePlayers(); // the stand-alone case: the tips show while no file plays
+    makeGraph();
+    place(0, bell, 1000.0f, 0.0f);
+    tick();
+    const auto plot = graph->getPlotArea();
+    const auto handle = graph->handlePosition(0);
+    mouseMove(*graph, handle.roundToInt());
+    ASSERT_EQ(graph->getHoverBand(), 0);
+
+    processor->liveInput.store(1); // live input: no tips
+    const auto plain = shot();
+    processor->liveInput.store(0);
+    const auto tipped = shot();
+    const auto box = juce::Rectangle<float>(plot.getCentreX() - 200.0f, plot.getY() + 0.36f * plot.getHeight() - 56.0f,
+                                            400.0f, 112.0f)
+                         .toNearestInt();
+    ASSERT_GT(changedPixels(plain, tipped, box), 1000) << "the tips are shown";
+
+    struct Probe
+    {
+        const char* what;
+        juce::Point<float> at;
+    };
+    const Probe probes[] = {
+        { "handle", handle },
+        { "summed curve", { plot.getCentreX() - 150.0f, graph->decibelsToY(0.0) } },
+        { "read-out", { handle.x + 40.0f, handle.y - 52.0f + 30.0f } },
+    };
+    for (const auto& p : probes)
+    {
+        ASSERT_TRUE(box.contains(p.at.roundToInt())) << p.what << " " << p.at.toString() << " " << box.toString();
+        // As seen over the window's black: the read-out's box lets 6 % of what lies under it through.
+        const auto at = p.at.roundToInt();
+        const auto seen = [&](const juce::Image& image) { return juce::Colours::black.overlaidWith(image.getPixelAt(at.x, at.y)); };
+        EXPECT_FALSE(differs(seen(plain), seen(tipped))) << p.what << ": " << seen(plain).toString() << " vs "
+                                                         << seen(tipped).toString();
+    }
+}
