@@ -12,19 +12,28 @@ namespace dorven
 {
 namespace
 {
-// Whether a cut of the main sum attenuates more than 3 dB at a point of the graph's grid: beyond
-// its corner a bell would only fight the cut, and its skirt would lift the pass band instead.
-bool inCutStopBand(const GraphCurves& curves, size_t point)
+// The present main sum and the response of its cuts, on the analysis grid at the grid's own
+// frequencies: a steep cut falls by tens of dB between two points of the graph's own grid.
+struct MainResponse
 {
+    std::vector<float> sum, cuts;
+};
+
+MainResponse mainResponse(const GraphCurves& curves, double sampleRate)
+{
+    std::vector<BandSettings> bands, cuts;
     for (size_t b = 0; b < curves.bands.size(); ++b)
     {
-        const auto& band = curves.bands[b];
-        const bool inMain = band.placement == placeStereo || band.placement == placeMid;
-        if (band.used && band.enabled && inMain && (band.type == lowCut || band.type == highCut)
-            && point < curves.bandCurves[b].size() && ! (curves.bandCurves[b][point] > -3.0f))
-            return true;
+        auto band = curves.bands[b];
+        if (! band.used || ! band.enabled || (band.placement != placeStereo && band.placement != placeMid))
+            continue;
+        if (band.type == lowCut || band.type == highCut)
+            cuts.push_back(band);
+        if (GraphCurves::isDynamicBand(band))
+            band.gain += curves.liveGains[b];
+        bands.push_back(band);
     }
-    return false;
+    return { bandsResponse(bands, sampleRate), bandsResponse(cuts, sampleRate) };
 }
 } // namespace
 
@@ -50,10 +59,11 @@ void FrequencyGraph::finishSketch()
         return;
 
     const auto a = axes();
-    const auto& mainSum = curves.sumCurves[GraphCurves::sumMain];
+    const auto present = mainResponse(curves, processor.currentSampleRate());
     std::vector<float> target((size_t) gridSize, 0.0f), weights((size_t) gridSize, 0.0f);
     const float lowest = (float) a.yToDecibels(a.plot.getBottom()), highest = (float) a.yToDecibels(a.plot.getY());
-    constexpr double gainLimit = 30.0; // the band gain's range
+    constexpr double gainLimit = 30.0;   // the band gain's range
+    constexpr float cutPassLimit = -0.5f; // below this a cut is at work: its knee and stop band
     for (int k = 0; k < gridSize; ++k)
     {
         const float x = a.frequencyToX(gridFrequency(k));
@@ -72,17 +82,10 @@ void FrequencyGraph::finishSketch()
                 y = below->second + (above->second - below->second) * t;
             }
         }
-        float current = 0.0f;
-        if (mainSum.size() >= 2)
-        {
-            const int last = (int) mainSum.size() - 1;
-            const int i = juce::jlimit(0, last, juce::roundToInt((x - a.plot.getX()) / std::max(1.0f, a.plot.getWidth()) * (float) last));
-            current = mainSum[(size_t) i];
-            if (inCutStopBand(curves, (size_t) i))
-                continue;
-        }
-        // Where the present sum lies off the plot no bell can bring it back to the drawing.
-        if (! std::isfinite(current) || current < lowest || current > highest)
+        // A bell cannot bring back what a cut takes away, and boosting against its knee only makes
+        // a resonance; where the sum lies off the plot there is nothing to follow either.
+        const float current = present.sum[(size_t) k];
+        if (present.cuts[(size_t) k] < cutPassLimit || ! std::isfinite(current) || current < lowest || current > highest)
             continue;
         const double dB = a.yToDecibels(y) - current;
         target[(size_t) k] = std::isfinite(dB) ? (float) juce::jlimit(-gainLimit, gainLimit, dB) : 0.0f;

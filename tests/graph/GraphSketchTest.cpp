@@ -70,41 +70,48 @@ class GraphSketchOverCutTest : public GraphSketchTest, public ::testing::WithPar
 {};
 } // namespace
 
-// A stroke over a steep cut follows the drawing where the cut passes and places nothing where it
-// stops: there the summed curve is far below the plot, and no bell can lift it back.
+// A stroke over a steep cut follows the drawing where the cut passes and places nothing where it is
+// at work: no bell lifts what the cut takes away or boosts against its knee. The graph's own grid is
+// coarser than a steep cut, so the test runs on graphs of a few sizes.
 TEST_P(GraphSketchOverCutTest, FollowsTheDrawingOutsideTheStopBand)
 {
     const auto& c = GetParam();
     const double fromHz = 30.0, toHz = 19000.0;
-    place(0, c.type, c.freq, 0.0f, c.slope);
-    tick();
-    sketch(fromHz, toHz);
-
-    const auto cut = bandsResponse({ band(0) }, processor->currentSampleRate());
-    std::vector<BandSettings> all;
-    for (int b = 0; b < numBands; ++b)
-        if (band(b).used)
-            all.push_back(band(b));
-    ASSERT_GT(all.size(), 1u);
-    const auto sum = bandsResponse(all, processor->currentSampleRate());
-    for (int b = 1; b < numBands; ++b)
-        if (band(b).used)
-        {
-            EXPECT_EQ(band(b).type, bell);
-            EXPECT_GT(cut[(size_t) gridIndex(band(b).freq)], -3.0f)
-                << "bell " << b << " at " << band(b).freq << " Hz, " << band(b).gain << " dB";
-        }
-    double worst = 0.0, worstHz = 0.0;
-    for (int k = 0; k < gridSize; ++k)
+    for (const auto size : { juce::Point<int>(1112, 386), juce::Point<int>(980, 300), juce::Point<int>(800, 300) })
     {
-        const double f = gridFrequency(k);
-        if (f < fromHz * 1.1 || f > toHz / 1.1 || cut[(size_t) k] < -0.2f)
-            continue; // the stroke's ends and the cut's stop band
-        const double miss = std::abs(sum[(size_t) k] - drawnAt(f));
-        if (miss > worst)
-            std::tie(worst, worstHz) = std::make_pair(miss, f);
+        SCOPED_TRACE(size.toString());
+        for (int b = 0; b < numBands; ++b)
+            place(b, BandSettings {});
+        place(0, c.type, c.freq, 0.0f, c.slope);
+        makeGraph(size.x, size.y);
+        sketch(fromHz, toHz);
+
+        const auto cut = bandsResponse({ band(0) }, processor->currentSampleRate());
+        std::vector<BandSettings> all;
+        for (int b = 0; b < numBands; ++b)
+            if (band(b).used)
+                all.push_back(band(b));
+        ASSERT_GT(all.size(), 1u);
+        const auto sum = bandsResponse(all, processor->currentSampleRate());
+        for (int b = 1; b < numBands; ++b)
+            if (band(b).used)
+            {
+                EXPECT_EQ(band(b).type, bell);
+                EXPECT_GT(cut[(size_t) gridIndex(band(b).freq)], -3.0f)
+                    << "bell " << b << " at " << band(b).freq << " Hz, " << band(b).gain << " dB";
+            }
+        double worst = 0.0, worstHz = 0.0;
+        for (int k = 0; k < gridSize; ++k)
+        {
+            const double f = gridFrequency(k);
+            if (f < fromHz * 1.1 || f > toHz / 1.1 || cut[(size_t) k] < -0.2f)
+                continue; // the stroke's ends and where the cut is at work
+            const double miss = std::abs(sum[(size_t) k] - drawnAt(f));
+            if (miss > worst)
+                std::tie(worst, worstHz) = std::make_pair(miss, f);
+        }
+        EXPECT_LE(worst, 1.5) << "at " << worstHz << " Hz";
     }
-    EXPECT_LE(worst, 1.5) << "at " << worstHz << " Hz";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, GraphSketchOverCutTest,
