@@ -66,6 +66,8 @@ public:
     dorven::menus::SettingsState getSettingsState() const;
     // Acts on a settings menu result (0 and unknown ids do nothing).
     void handleSettingsResult(int result);
+    // Tells that a language or skin choice could not be written to the settings file.
+    void settingNotSaved();
     // Acts on a module menu result for a card of a rack (0 does nothing).
     void handleModuleMenuResult(dorven::ModuleRack& rack, dorven::ModuleCard& card, int result);
 

@@ -3,6 +3,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/theme/Palette.h"
 #include "editor/theme/SkinSwitch.h"
+#include "state/SettingsFile.h"
 
 void DorvenAudioProcessorEditor::showHelp()
 {
@@ -34,6 +35,13 @@ void DorvenAudioProcessorEditor::showViewMenu(juce::Component* target)
         });
 }
 
+void DorvenAudioProcessorEditor::settingNotSaved()
+{
+    presetActions.showMessage(dorven::i18n::trFormat(
+        "Could not save the setting to {file}. The choice lasts until DORVEN closes.",
+        { { "file", dorven::getSettingsFile().getFullPathName() } }));
+}
+
 void DorvenAudioProcessorEditor::handleSettingsResult(int result)
 {
     using dorven::menus::Command;
@@ -42,8 +50,14 @@ void DorvenAudioProcessorEditor::handleSettingsResult(int result)
     const auto choice = dorven::menus::decodeSettingsResult(result, (int) skins.size(), (int) languages.size());
     switch (choice.command)
     {
-        case Command::language: dorven::i18n::setLanguage(languages[(size_t) choice.value].code, true); break;
-        case Command::skin: dorven::theme::setSkin(skins[(size_t) choice.value].id, true); break;
+        case Command::language:
+            if (! dorven::i18n::setLanguage(languages[(size_t) choice.value].code, true))
+                settingNotSaved();
+            break;
+        case Command::skin:
+            if (! dorven::theme::setSkin(skins[(size_t) choice.value].id, true))
+                settingNotSaved();
+            break;
         case Command::uiScale: setUiScale((float) choice.value / 100.0f); break;
         case Command::windowSize:
         {

@@ -264,7 +264,9 @@ void PresetActions::toggleFavorite(int index)
     if (index < 0 || index >= library.getNumEntries())
         return;
     const auto entry = library.getEntry(index);
-    library.setFavorite(entry, ! library.favorites.contains(entry.id));
+    juce::String error;
+    if (! library.setFavorite(entry, ! library.isFavorite(entry.id), &error))
+        showMessage(error);
     listChanged();
 }
 

@@ -168,7 +168,7 @@ juce::PopupMenu PresetActions::buildPresetMenu(int index) const
 
     menu.addSectionHeader(entry.name);
     menu.addItem(loadPresetItem, tr("Load"), entry.valid);
-    menu.addItem(favouriteItem, library.favorites.contains(entry.id) ? tr("Remove from favorites") : tr("Add to favorites"));
+    menu.addItem(favouriteItem, library.isFavorite(entry.id) ? tr("Remove from favorites") : tr("Add to favorites"));
     menu.addItem(duplicateItem, user ? tr("Duplicate") : tr("Duplicate to user library"), entry.valid);
     menu.addItem(renameItem, tr("Rename..."), user && entry.valid);
     menu.addItem(deleteItem, tr("Delete..."), user);

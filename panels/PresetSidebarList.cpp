@@ -73,7 +73,7 @@ juce::String PresetSidebar::List::sectionKey(const PresetEntry& entry, int tab)
 bool PresetSidebar::List::matches(const PresetLibrary& lib, const PresetEntry& entry, int tab,
                                   const juce::StringArray& terms)
 {
-    if (tab == 1 && ! lib.favorites.contains(entry.id))
+    if (tab == 1 && ! lib.isFavorite(entry.id))
         return false;
     if (tab == 2 && entry.isFactory)
         return false;
@@ -361,7 +361,7 @@ void PresetSidebar::List::paintPresetRow(juce::Graphics& g, const Row& row, int 
     const auto heart = content.removeFromRight(22.0f);
     const auto text = content;
 
-    const bool favourite = library.favorites.contains(entry.id);
+    const bool favourite = library.isFavorite(entry.id);
     const auto heartBox = juce::Rectangle<float>(16.0f, 16.0f).withCentre(heart.getCentre());
     if (favourite)
         theme::drawIcon(g, 20, heartBox, theme::categoryColour("Favorites"));

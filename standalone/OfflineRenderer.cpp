@@ -2,6 +2,7 @@
 
 #include "engine/AudioFileChecks.h"
 #include "engine/EqEngine.h"
+#include "state/CheckedFile.h"
 #include "state/Translations.h"
 
 #include <cerrno>
@@ -45,16 +46,6 @@ juce::File keepBeside(const juce::File& from, const juce::File& target)
     return {};
 }
 
-// Puts the finished file's data on the disk before it takes the target's place.
-void syncToDisk(const juce::File& file)
-{
-    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY);
-    if (fd >= 0)
-    {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 } // namespace
 
 OfflineRenderer::OfflineRenderer() : juce::Thread("DORVEN export")
@@ -102,7 +93,7 @@ void OfflineRenderer::run()
 
 bool OfflineRenderer::replaceFile(const juce::File& from, const juce::File& to)
 {
-    return std::rename(from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
+    return moveIntoPlace(from, to);
 }
 
 bool OfflineRenderer::render(const Job& job, juce::AudioFormatManager& formats, std::atomic<float>* progress,
@@ -142,13 +133,15 @@ bool OfflineRenderer::render(const Job& job, juce::AudioFormatManager& formats, 
         return false;
     }
     juce::TemporaryFile partial(target, juce::TemporaryFile::useHiddenFile);
-    auto stream = std::make_unique<juce::FileOutputStream>(partial.getFile(), 32768);
-    if (stream->failedToOpen())
+    // A stream that notices a short write on a full disk; the writer gets a view of it, so that it
+    // outlives the writer for the final check.
+    CheckedFileOutput output(partial.getFile());
+    if (! output.openedOk())
     {
         message = writeError();
         return false;
     }
-    auto* streamView = stream.get();
+    auto stream = std::make_unique<BorrowedOutputStream>(output);
     std::unique_ptr<juce::AudioFormatWriter> writer(
         juce::WavAudioFormat().createWriterFor(stream.get(), rate, (unsigned int) channels, 24, {}, 0));
     if (writer == nullptr)
@@ -216,11 +209,13 @@ bool OfflineRenderer::render(const Job& job, juce::AudioFormatManager& formats, 
     }
 
     // The header and the last buffered bytes: a failure here is a failed write too.
-    if (! writer->flush() || streamView->getStatus().failed())
+    if (! writer->flush() || ! output.isOk())
         return failWrite();
     writer.reset();
+    // Everything on the disk, the file as long as what was written, before it replaces the target.
+    if (! output.finish())
+        return failWrite();
     setProgress(1.0f);
-    syncToDisk(partial.getFile());
 
     if (! replaceFile(partial.getFile(), target))
     {

@@ -12,8 +12,13 @@ std::unique_ptr<juce::XmlElement> favouritesToXml(const juce::StringArray& ids)
 {
     auto xml = std::make_unique<juce::XmlElement>("DORVENFavorites");
     xml->setAttribute("formatVersion", "1");
-    for (const auto& id : ids)
-        xml->createNewChildElement("Preset")->setAttribute("id", id);
+    // Put in front from the last id back: appending walks the whole child list each time.
+    for (int i = ids.size(); --i >= 0;)
+    {
+        auto* child = new juce::XmlElement("Preset");
+        child->setAttribute("id", ids[i]);
+        xml->prependChildElement(child);
+    }
     return xml;
 }
 

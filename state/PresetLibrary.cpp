@@ -2,6 +2,7 @@
 
 #include "engine/BandSettings.h"
 #include "engine/ParameterLayout.h"
+#include "state/CheckedFile.h"
 #include "state/Clipboard.h"
 #include "state/FactoryPresets.h"
 #include "state/Favourites.h"
@@ -516,10 +517,10 @@ bool PresetLibrary::renameUserPreset(int index, const juce::String& newName, juc
         entry.file.deleteFile();
 
     const auto newId = userIdForFile(newFile);
-    if (newId != entry.id && favorites.contains(entry.id))
+    if (newId != entry.id && isFavorite(entry.id))
     {
-        favorites.removeString(entry.id);
-        favorites.addIfNotAlreadyThere(newId);
+        removeFavorite(entry.id);
+        addFavorite(newId);
         saveFavorites();
     }
     if (currentId == entry.id)
@@ -540,9 +541,9 @@ bool PresetLibrary::removeUserPreset(int index, juce::String* error)
     const bool moved = moveFileToTrash(entry.file);
     if (moved)
     {
-        if (favorites.contains(entry.id))
+        if (isFavorite(entry.id))
         {
-            favorites.removeString(entry.id);
+            removeFavorite(entry.id);
             saveFavorites();
         }
         if (currentId == entry.id)
@@ -603,24 +604,45 @@ juce::File PresetLibrary::getFavoritesFile() const
 
 void PresetLibrary::loadFavorites()
 {
-    favorites = readFavouritesFile(getFavoritesFile());
+    const auto file = getFavoritesFile();
+    removeStaleTemporaryFiles(file.getParentDirectory(), false);
+    favorites = readFavouritesFile(file);
+    favoriteSet.clear();
+    for (const auto& id : favorites)
+        favoriteSet.insert(id);
 }
 
-void PresetLibrary::saveFavorites()
+bool PresetLibrary::saveFavorites(juce::String* error)
 {
-    // A failed write keeps the change in memory; there is nothing to report.
-    writeFavouritesFile(getFavoritesFile(), favorites);
+    const auto file = getFavoritesFile();
+    if (writeFavouritesFile(file, favorites))
+        return true;
+    setError(error, i18n::trFormat("Could not save the favorites to {file}. They are kept until DORVEN closes.",
+                                   { { "file", file.getFullPathName() } }));
+    return false;
 }
 
-void PresetLibrary::setFavorite(const PresetEntry& entry, bool on)
+void PresetLibrary::addFavorite(const juce::String& id)
 {
-    if (entry.id.isEmpty() || on == favorites.contains(entry.id))
-        return;
+    if (favoriteSet.insert(id).second)
+        favorites.add(id);
+}
+
+void PresetLibrary::removeFavorite(const juce::String& id)
+{
+    if (favoriteSet.erase(id) > 0)
+        favorites.removeString(id);
+}
+
+bool PresetLibrary::setFavorite(const PresetEntry& entry, bool on, juce::String* error)
+{
+    if (entry.id.isEmpty() || on == isFavorite(entry.id))
+        return true;
     if (on)
-        favorites.add(entry.id);
+        addFavorite(entry.id);
     else
-        favorites.removeString(entry.id);
-    saveFavorites();
+        removeFavorite(entry.id);
+    return saveFavorites(error);
 }
 
 juce::String PresetLibrary::copySettings() const

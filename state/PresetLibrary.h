@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace dorven
@@ -119,11 +120,19 @@ public:
     // Globals and bands to the "Init" state; "Init" becomes current.
     void resetToInit();
 
-    // Favourites ("Favorites.xml" next to the preset folder).
+    // Favourites ("Favorites.xml" next to the preset folder). Reading the folder also removes
+    // the temporary files that interrupted writes left there.
     void loadFavorites();
-    void saveFavorites();
-    void setFavorite(const PresetEntry& entry, bool on);
-    bool isFavorite(const juce::String& id) const { return favorites.contains(id); }
+    // Writes the list; false with a message when the file could not be written (the list in
+    // memory keeps every change).
+    bool saveFavorites(juce::String* error = nullptr);
+    // Adds or removes the entry's id and writes the list (no write when nothing changes). Linear
+    // in the number of favourites; false with a message as saveFavorites.
+    bool setFavorite(const PresetEntry& entry, bool on, juce::String* error = nullptr);
+    // Constant time.
+    bool isFavorite(const juce::String& id) const { return favoriteSet.count(id) > 0; }
+    // Favourite ids in the order they were added.
+    const juce::StringArray& getFavorites() const { return favorites; }
     juce::File getFavoritesFile() const;
 
     // The present settings as clipboard text (no header), named after the current preset.
@@ -134,12 +143,16 @@ public:
     juce::AudioProcessorValueTreeState& apvts;
     juce::File presetFolder;                 // the user preset folder
     juce::Array<PresetEntry> entries;        // the list, rebuilt by refresh
-    juce::StringArray favorites;             // favourite ids in the order they were added
     juce::String currentId;                  // empty when the settings belong to no list entry
     juce::String currentName { "Init" };
     std::vector<float> cleanValues;          // the clean snapshot
 
 private:
+    void addFavorite(const juce::String& id);
+    void removeFavorite(const juce::String& id);
+
+    juce::StringArray favorites;                  // favourite ids in the order they were added
+    std::unordered_set<juce::String> favoriteSet; // the same ids, for look-ups
     // Left out of the values; found once, as the interface asks isModified several times a second.
     juce::AudioProcessorParameter* bypassParameter = nullptr;
 

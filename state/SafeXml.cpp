@@ -1,7 +1,12 @@
 #include "state/SafeXml.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,11 +41,26 @@ size_t sequenceLength(const Byte* p, const Byte* end)
     return 0;
 }
 
+// An attribute value that holds references, by the number of its element in document order
+// (the root is 0) and its place in the text, without the quotes.
+struct ReferencedValue
+{
+    size_t element;
+    const Byte* nameStart;
+    size_t nameLength;
+    const Byte* valueStart;
+    const Byte* valueEnd;
+};
+
 // A recursive-descent-free scanner of the XML subset DORVEN's readers accept (see isAcceptableXml).
+// Given a list, it notes there every attribute value that holds a reference.
 class XmlScanner
 {
 public:
-    XmlScanner(const Byte* begin, const Byte* endOfText) : p(begin), end(endOfText) {}
+    XmlScanner(const Byte* begin, const Byte* endOfText, std::vector<ReferencedValue>& referencedValues)
+        : p(begin), end(endOfText), referenced(&referencedValues)
+    {
+    }
 
     bool scan()
     {
@@ -55,13 +75,35 @@ public:
 private:
     const Byte* p;
     const Byte* end;
+    std::vector<ReferencedValue>* referenced;
     int depth = 0;
+    size_t elements = 0;
     struct Name
     {
         const Byte* start;
         size_t length;
+        bool operator<(const Name& other) const
+        {
+            const int order = std::memcmp(start, other.start, std::min(length, other.length));
+            return order < 0 || (order == 0 && length < other.length);
+        }
+        bool operator==(const Name& other) const
+        {
+            return length == other.length && std::memcmp(start, other.start, length) == 0;
+        }
     };
     Name open[maxXmlDepth] {};
+    std::vector<Name> attributeNames; // of the element being scanned, while it has a referenced value
+
+    // True when the element's attribute names are distinct. Checked only for an element whose
+    // values are noted: they are put back by name after the parse.
+    bool namesDistinct(bool noted)
+    {
+        if (! noted || attributeNames.size() < 2)
+            return true;
+        std::sort(attributeNames.begin(), attributeNames.end());
+        return std::adjacent_find(attributeNames.begin(), attributeNames.end()) == attributeNames.end();
+    }
 
     bool atEnd() const { return p >= end; }
     bool startsWith(const char* text) const
@@ -176,6 +218,10 @@ private:
         Name tag;
         if (! name(tag))
             return false;
+        const size_t ordinal = elements++;
+        const size_t notedBefore = referenced != nullptr ? referenced->size() : 0;
+        const auto noted = [&] { return referenced != nullptr && referenced->size() > notedBefore; };
+        attributeNames.clear();
         for (;;)
         {
             const bool spaced = ! atEnd() && isSpace(*p);
@@ -185,7 +231,7 @@ private:
             if (*p == '>')
             {
                 ++p;
-                if (depth >= maxXmlDepth)
+                if (depth >= maxXmlDepth || ! namesDistinct(noted()))
                     return false;
                 open[depth++] = tag;
                 return true;
@@ -196,11 +242,13 @@ private:
                 if (atEnd() || *p != '>')
                     return false;
                 ++p;
-                return true;
+                return namesDistinct(noted());
             }
             Name attribute;
             if (! spaced || ! name(attribute))
                 return false;
+            if (referenced != nullptr)
+                attributeNames.push_back(attribute);
             skipSpace();
             if (atEnd() || *p != '=')
                 return false;
@@ -209,17 +257,22 @@ private:
             if (atEnd() || (*p != '"' && *p != '\''))
                 return false;
             const Byte quote = *p++;
+            const Byte* valueStart = p;
+            bool hasReference = false;
             for (;;)
             {
                 if (atEnd() || *p == '<')
                     return false;
                 if (*p == quote)
                 {
+                    if (hasReference && referenced != nullptr)
+                        referenced->push_back({ ordinal, attribute.start, attribute.length, valueStart, p });
                     ++p;
                     break;
                 }
                 if (*p == '&')
                 {
+                    hasReference = true;
                     if (! reference())
                         return false;
                 }
@@ -289,6 +342,41 @@ private:
         }
     }
 };
+// The text of an attribute value that passed the scan, its references replaced by what they
+// stand for, as UTF-8.
+void decodeValue(const Byte* p, const Byte* end, juce::MemoryOutputStream& out)
+{
+    while (p < end)
+    {
+        const Byte* run = p;
+        while (p < end && *p != '&')
+            ++p;
+        out.write(run, (size_t) (p - run));
+        if (p >= end)
+            return;
+        ++p;
+        const Byte* semicolon = static_cast<const Byte*>(std::memchr(p, ';', (size_t) (end - p)));
+        if (*p == '#')
+        {
+            const bool hex = p[1] == 'x';
+            const auto code = std::strtoul(reinterpret_cast<const char*>(p + (hex ? 2 : 1)), nullptr, hex ? 16 : 10);
+            char utf8[8] = {};
+            juce::CharPointer_UTF8 writer(utf8);
+            writer.write((juce::juce_wchar) code);
+            out.write(utf8, (size_t) (writer.getAddress() - utf8));
+        }
+        else
+        {
+            static constexpr std::pair<const char*, char> entities[] = {
+                { "lt", '<' }, { "gt", '>' }, { "amp", '&' }, { "quot", '"' }, { "apos", '\'' }
+            };
+            for (const auto& [name, character] : entities)
+                if ((size_t) (semicolon - p) == std::strlen(name) && std::memcmp(p, name, (size_t) (semicolon - p)) == 0)
+                    out.writeByte(character);
+        }
+        p = semicolon + 1;
+    }
+}
 } // namespace
 
 bool isValidUtf8(const char* bytes, size_t size)
@@ -330,21 +418,68 @@ juce::String stringFromUtf8Lossy(const char* bytes, size_t size)
     return out.toUTF8();
 }
 
-bool isAcceptableXml(const char* bytes, size_t size)
+namespace
+{
+bool scanXml(const char* bytes, size_t size, std::vector<ReferencedValue>& referenced)
 {
     if (bytes == nullptr || size == 0 || size > maxXmlTextBytes)
         return false;
     if (std::memchr(bytes, 0, size) != nullptr || ! isValidUtf8(bytes, size))
         return false;
     const auto* begin = reinterpret_cast<const Byte*>(bytes);
-    return XmlScanner(begin, begin + size).scan();
+    return XmlScanner(begin, begin + size, referenced).scan();
+}
+} // namespace
+
+bool isAcceptableXml(const char* bytes, size_t size)
+{
+    std::vector<ReferencedValue> referenced;
+    return scanXml(bytes, size, referenced);
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlSafely(const char* bytes, size_t size)
 {
-    if (! isAcceptableXml(bytes, size))
+    std::vector<ReferencedValue> referenced;
+    if (! scanXml(bytes, size, referenced))
         return nullptr;
-    return juce::parseXML(juce::String::fromUTF8(bytes, (int) size));
+    const auto* begin = reinterpret_cast<const Byte*>(bytes);
+    if (referenced.empty())
+        return juce::parseXML(juce::String::fromUTF8(bytes, (int) size));
+
+    // JUCE decodes a reference in an attribute by appending to the value one character at a time,
+    // each append copying the whole value: quadratic in its length. So these values go to JUCE
+    // empty, are decoded here in one pass each, and are put back into the parsed tree.
+    juce::MemoryOutputStream text(size);
+    const Byte* copied = begin;
+    for (const auto& value : referenced)
+    {
+        text.write(copied, (size_t) (value.valueStart - copied));
+        copied = value.valueEnd;
+    }
+    text.write(copied, (size_t) (begin + size - copied));
+    auto root = juce::parseXML(juce::String::fromUTF8(static_cast<const char*>(text.getData()), (int) text.getDataSize()));
+    if (root == nullptr)
+        return nullptr;
+
+    // The elements in document order (text elements are not elements of the scan).
+    size_t ordinal = 0;
+    auto next = referenced.cbegin();
+    juce::MemoryOutputStream decoded;
+    std::function<void(juce::XmlElement&)> visit = [&](juce::XmlElement& element) {
+        for (; next != referenced.cend() && next->element == ordinal; ++next)
+        {
+            decoded.reset();
+            decodeValue(next->valueStart, next->valueEnd, decoded);
+            element.setAttribute(juce::String::fromUTF8(reinterpret_cast<const char*>(next->nameStart), (int) next->nameLength),
+                                 decoded.toUTF8());
+        }
+        ++ordinal;
+        for (auto* child : element.getChildIterator())
+            if (! child->isTextElement())
+                visit(*child);
+    };
+    visit(*root);
+    return next == referenced.cend() ? std::move(root) : nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlSafely(const juce::String& text)

@@ -27,10 +27,14 @@ juce::String stringFromUtf8Lossy(const char* bytes, size_t size);
 // instructions, then one root element that is closed, with tags closed in order, quoted
 // attributes, complete references to the five predefined entities or to characters, at most
 // maxXmlDepth levels, and after it only white space and comments. A document type, an entity
-// declaration or a processing instruction after the prolog is refused. One linear pass.
+// declaration or a processing instruction after the prolog is refused, and so is an element that
+// repeats an attribute name while one of its values holds a reference (XML forbids repeated names;
+// parseXmlSafely puts decoded values back by name). One linear pass.
 bool isAcceptableXml(const char* bytes, size_t size);
 
-// JUCE's parse of the bytes, or null when isAcceptableXml refuses them. Any thread.
+// JUCE's parse of the bytes, or null when isAcceptableXml refuses them. Attribute values that hold
+// references are decoded here rather than by JUCE, whose decoding is quadratic in a value's
+// length, so that the whole parse is linear in the input. Any thread.
 std::unique_ptr<juce::XmlElement> parseXmlSafely(const char* bytes, size_t size);
 // The same for a string's UTF-8 bytes (up to its terminating 0).
 std::unique_ptr<juce::XmlElement> parseXmlSafely(const juce::String& text);

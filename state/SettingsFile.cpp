@@ -1,8 +1,7 @@
 #include "state/SettingsFile.h"
 
+#include "state/CheckedFile.h"
 #include "state/SafeXml.h"
-
-#include <cstdio>
 
 namespace dorven
 {
@@ -33,41 +32,21 @@ juce::String readSetting(const juce::String& key)
     return {};
 }
 
-void writeSetting(const juce::String& key, const juce::String& value)
+bool writeSetting(const juce::String& key, const juce::String& value)
 {
     const auto file = getSettingsFile();
     juce::XmlElement element("DORVEN_SETTINGS");
     if (auto existing = parseFile(file))
         element = *existing;
     element.setAttribute(key, value);
-    file.getParentDirectory().createDirectory();
-    writeXmlFileSafely(element, file);
+    return file.getParentDirectory().createDirectory() && writeXmlFileSafely(element, file);
 }
 
 bool writeXmlFileSafely(const juce::XmlElement& xml, const juce::File& target)
 {
-    // A short hidden name of its own, so that it fits the file system whatever the target's length.
-    const auto temp = target.getSiblingFile(".dorven-" + juce::String::toHexString(juce::Random().nextInt()) + ".tmp");
-    {
-        juce::FileOutputStream out(temp);
-        if (! out.openedOk())
-            return false;
-        out.setPosition(0);
-        out.truncate();
-        xml.writeTo(out, juce::XmlElement::TextFormat());
-        out.flush();
-        if (out.getStatus().failed())
-        {
-            temp.deleteFile();
-            return false;
-        }
-    }
-    // POSIX rename replaces the target in one step: a reader sees the old file or the new one.
-    if (std::rename(temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
-    {
-        temp.deleteFile();
-        return false;
-    }
-    return true;
+    // The whole text first, so that the temporary file is written and checked in one piece.
+    juce::MemoryOutputStream text;
+    xml.writeTo(text, juce::XmlElement::TextFormat());
+    return replaceFileWithBytes(target, text.getData(), text.getDataSize());
 }
 } // namespace dorven

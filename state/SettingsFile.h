@@ -13,10 +13,12 @@ juce::File getSettingsFile();
 // The value of one key ("language", "skin"), or an empty string. Message thread.
 juce::String readSetting(const juce::String& key);
 
-// Stores one key, keeping everything else the file holds. Message thread.
-void writeSetting(const juce::String& key, const juce::String& value);
+// Stores one key, keeping everything else the file holds. False when the file could not be
+// written (it then stays as it was). Message thread.
+bool writeSetting(const juce::String& key, const juce::String& value);
 
-// Writes XML through a temporary file that replaces the target only when complete.
-// JUCE's default header, line wrap 60, CR LF. Returns false when nothing was replaced.
+// Writes XML through a temporary file that replaces the target only when it is complete on the
+// disk (replaceFileWithBytes). JUCE's default header, line wrap 60, CR LF. Returns false when
+// nothing was replaced.
 bool writeXmlFileSafely(const juce::XmlElement& xml, const juce::File& target);
 } // namespace dorven

@@ -160,7 +160,7 @@ juce::String retranslateText(const juce::String& text, int sourceLanguageIndex)
     return tr(lookup(getReverseTable(sourceLanguageIndex), text));
 }
 
-void setLanguage(const juce::String& code, bool persist)
+bool setLanguage(const juce::String& code, bool persist)
 {
     const auto& languages = getLanguages();
     int index = 0;
@@ -168,17 +168,17 @@ void setLanguage(const juce::String& code, bool persist)
         if (languages[i].code == code)
             index = (int) i;
 
-    if (persist)
-        writeSetting("language", languages[(size_t) index].code);
+    const bool stored = ! persist || writeSetting("language", languages[(size_t) index].code);
 
     const int previous = currentIndex();
     if (index == previous)
-        return;
+        return stored;
 
     currentLanguageIndex.store(index, std::memory_order_relaxed);
 
     if (screenRetranslation != nullptr)
         screenRetranslation(previous);
+    return stored;
 }
 
 void setScreenRetranslation(ScreenRetranslation retranslation)

@@ -7,7 +7,7 @@
 
 namespace dorven::theme
 {
-void setSkin(const juce::String& skinId, bool persist)
+bool setSkin(const juce::String& skinId, bool persist)
 {
     const auto& list = skins();
     int index = 0;
@@ -20,11 +20,10 @@ void setSkin(const juce::String& skinId, bool persist)
         }
     }
 
-    if (persist)
-        writeSetting("skin", list[(size_t) index].id);
+    const bool stored = ! persist || writeSetting("skin", list[(size_t) index].id);
 
     if (index == currentSkinIndex)
-        return;
+        return stored;
 
     const Palette oldPalette = currentPalette;
     currentSkinIndex = index;
@@ -40,6 +39,7 @@ void setSkin(const juce::String& skinId, bool persist)
             component->repaint();
         }
     }
+    return stored;
 }
 
 void loadSkinSetting()

@@ -8,8 +8,9 @@
 namespace dorven::theme
 {
 // Applies the skin with this id (case-sensitive; an unknown id selects "classic"), optionally
-// writes its id to the settings file, and re-colours every component on the desktop. Message thread.
-void setSkin(const juce::String& skinId, bool persist);
+// writes its id to the settings file, and re-colours every component on the desktop. False when
+// the settings file could not be written (the skin is switched all the same). Message thread.
+bool setSkin(const juce::String& skinId, bool persist);
 
 // Once per process: applies the skin saved in the settings file (without writing it back).
 // Message thread.

@@ -343,9 +343,9 @@ TEST_F(PresetActionsTest, DuplicateAndFavourites)
 
     const auto id = library().getEntry(factory).id;
     actions->toggleFavorite(factory);
-    EXPECT_TRUE(library().favorites.contains(id));
+    EXPECT_TRUE(library().isFavorite(id));
     actions->toggleFavorite(factory);
-    EXPECT_FALSE(library().favorites.contains(id));
+    EXPECT_FALSE(library().isFavorite(id));
     actions->toggleFavorite(-1);
     EXPECT_EQ(listChanges, 4);
 }

@@ -268,7 +268,7 @@ TEST_F(PresetMenusTest, PresetMenuResultsFollowTheIdAndFindAGonePresetGone)
     getPresetFolder().getChildFile("a.dvnpreset").deleteFile();
     library().refresh();
     pick(2);
-    EXPECT_TRUE(library().favorites.contains("user:mine.dvnpreset"));
+    EXPECT_TRUE(library().isFavorite("user:mine.dvnpreset"));
     pick(6);
     EXPECT_EQ(started, juce::StringArray { "xdg-open|" + getPresetFolder().getFullPathName() });
 

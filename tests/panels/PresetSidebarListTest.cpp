@@ -234,12 +234,12 @@ TEST_F(PresetSidebarListTest, ClicksLoadToggleTheHeartOpenTheMenuOrSections)
     mouseUp(*list, { w - 40, presetY }, { w - 40, presetY });  // just left of the heart: loads
     EXPECT_EQ(library().currentId, id);
     mouseUp(*list, { w - 39, presetY }, { w - 39, presetY });  // the heart column
-    EXPECT_TRUE(library().favorites.contains(id));
+    EXPECT_TRUE(library().isFavorite(id));
     mouseUp(*list, { w - 1, presetY }, { w - 1, presetY });
-    EXPECT_FALSE(library().favorites.contains(id));
+    EXPECT_FALSE(library().isFavorite(id));
     mouseUp(*list, { 20, presetY }, { 20, presetY }, rightButton);
     EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
-    EXPECT_FALSE(library().favorites.contains(id));
+    EXPECT_FALSE(library().isFavorite(id));
     EXPECT_EQ(undo().getNumUndoSteps(), 1);
 
     // Section headers open and close in "All" without a search, with either button.

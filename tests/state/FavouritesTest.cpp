@@ -45,12 +45,12 @@ TEST_F(FavouritesTest, FileRules)
     {
         writeText(favouritesFile(), c.text);
         library().loadFavorites();
-        EXPECT_EQ(library().favorites, c.expected) << c.text;
+        EXPECT_EQ(library().getFavorites(), c.expected) << c.text;
     }
 
     favouritesFile().deleteFile();
     library().loadFavorites();
-    EXPECT_TRUE(library().favorites.isEmpty());
+    EXPECT_TRUE(library().getFavorites().isEmpty());
 }
 
 TEST_F(FavouritesTest, MarkingWritesOnlyOnChange)
@@ -73,7 +73,7 @@ TEST_F(FavouritesTest, MarkingWritesOnlyOnChange)
     EXPECT_EQ(xml->getNumChildElements(), 0);
 
     library().setFavorite(entryWithId(""), true);
-    EXPECT_TRUE(library().favorites.isEmpty());
+    EXPECT_TRUE(library().getFavorites().isEmpty());
 }
 
 TEST_F(FavouritesTest, ListKeepsTheOrderOfAddingAndSurvivesANewLibrary)
@@ -82,7 +82,7 @@ TEST_F(FavouritesTest, ListKeepsTheOrderOfAddingAndSurvivesANewLibrary)
     library().setFavorite(entryWithId("factory:init.flat"), true);
     library().setFavorite(entryWithId("user:a.dvnpreset"), true);
     PresetLibrary other(processor->apvts);
-    EXPECT_EQ(other.favorites, (juce::StringArray { "user:b.dvnpreset", "factory:init.flat", "user:a.dvnpreset" }));
+    EXPECT_EQ(other.getFavorites(), (juce::StringArray { "user:b.dvnpreset", "factory:init.flat", "user:a.dvnpreset" }));
 }
 
 TEST_F(FavouritesTest, AFavouriteRenamedOutsideStaysUnderItsOldId)
@@ -92,7 +92,7 @@ TEST_F(FavouritesTest, AFavouriteRenamedOutsideStaysUnderItsOldId)
     library().setFavorite(library().getEntry(library().indexOfId("user:Old.dvnpreset")), true);
     presetFile("Old.dvnpreset").moveFileTo(presetFile("New.dvnpreset"));
     library().refresh();
-    EXPECT_EQ(library().favorites, juce::StringArray { "user:Old.dvnpreset" });
+    EXPECT_EQ(library().getFavorites(), juce::StringArray { "user:Old.dvnpreset" });
     EXPECT_FALSE(library().isFavorite(library().getEntry(library().indexOfId("user:New.dvnpreset")).id));
 }
 

@@ -269,7 +269,7 @@ TEST_F(PresetLibraryTest, RenamesInPlaceAndRefusesExistingNames)
     EXPECT_FALSE(presetFile("bass.dvnpreset").existsAsFile());
     EXPECT_EQ(library().currentId, "user:Bass.dvnpreset");
     EXPECT_EQ(library().currentName, "Bass");
-    EXPECT_EQ(library().favorites, juce::StringArray { "user:Bass.dvnpreset" });
+    EXPECT_EQ(library().getFavorites(), juce::StringArray { "user:Bass.dvnpreset" });
     EXPECT_TRUE(juce::parseXML(library().getFavoritesFile().loadFileAsString())->getChildByName("Preset")
                     ->getStringAttribute("id") == "user:Bass.dvnpreset");
 
@@ -322,7 +322,7 @@ TEST_F(PresetLibraryTest, DeletingMovesToTheTrashInAFreshAccount)
     EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + file.getFullPathName().replace(" ", "%20") + "\n")) << info;
     EXPECT_TRUE(info.contains("\nDeletionDate="));
     EXPECT_EQ(userIndex("gone.dvnpreset"), -1);
-    EXPECT_TRUE(library().favorites.isEmpty());
+    EXPECT_TRUE(library().getFavorites().isEmpty());
     EXPECT_EQ(juce::parseXML(library().getFavoritesFile().loadFileAsString())->getNumChildElements(), 0);
     // The settings stay, now belonging to no list entry.
     EXPECT_EQ(library().currentId, "");

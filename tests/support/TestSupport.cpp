@@ -10,17 +10,20 @@ namespace
 // What the global allocation functions did on each thread; read by AllocationCounter.
 thread_local std::size_t allocationsOnThisThread = 0;
 thread_local std::size_t freesOnThisThread = 0;
+thread_local std::size_t bytesOnThisThread = 0;
 juce::File homeFolder;
 
 void* allocate(std::size_t size)
 {
     ++allocationsOnThisThread;
+    bytesOnThisThread += size;
     return std::malloc(size == 0 ? 1 : size);
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t alignment)
 {
     ++allocationsOnThisThread;
+    bytesOnThisThread += size;
     const auto align = juce::jmax(sizeof(void*), static_cast<std::size_t>(alignment));
     void* p = nullptr;
     return ::posix_memalign(&p, align, size == 0 ? 1 : size) == 0 ? p : nullptr;
@@ -114,9 +117,13 @@ juce::Array<juce::File> programSources()
     return files;
 }
 
-AllocationCounter::AllocationCounter() : startAllocations(allocationsOnThisThread), startFrees(freesOnThisThread) {}
+AllocationCounter::AllocationCounter()
+    : startAllocations(allocationsOnThisThread), startFrees(freesOnThisThread), startBytes(bytesOnThisThread)
+{
+}
 AllocationCounter::~AllocationCounter() = default;
 std::size_t AllocationCounter::allocations() const { return allocationsOnThisThread - startAllocations; }
 std::size_t AllocationCounter::frees() const { return freesOnThisThread - startFrees; }
 std::size_t AllocationCounter::count() const { return allocations() + frees(); }
+std::size_t AllocationCounter::bytes() const { return bytesOnThisThread - startBytes; }
 } // namespace dorven::test

@@ -37,9 +37,12 @@ public:
     std::size_t frees() const;
     // Allocations and frees together.
     std::size_t count() const;
+    // Bytes asked for by those allocations (what malloc gives directly, as JUCE's HeapBlock and
+    // MemoryBlock take it, is not counted).
+    std::size_t bytes() const;
 
 private:
-    std::size_t startAllocations, startFrees;
+    std::size_t startAllocations, startFrees, startBytes;
 };
 
 // Runs fn with a deterministic white-noise source in [-1, 1].
