@@ -68,12 +68,17 @@ public:
     // Creates the preset folder when needed and opens it in the file manager.
     void openPresetFolder();
 
-    // Options menu: every preset by category and the preset commands.
+    // Options menu: every preset by category and the preset commands. A preset's item is the
+    // base plus its list index at the time the menu is built.
     void showOptionsMenu(juce::Component* target);
     juce::PopupMenu buildOptionsMenu() const;
-    // The callback showOptionsMenu hands to the menu: checks the alive flag, then the result.
+    // The callback showOptionsMenu hands to the menu: checks the alive flag, then the result. It
+    // keeps the ids of the list as it is now, so that a preset picked after the list was read
+    // again is found by its id.
     std::function<void(int)> makeOptionsMenuCallback();
+    // A result, with the ids of the list the menu was built from (by default the list as it is).
     void handleOptionsMenuResult(int result);
+    void handleOptionsMenuResult(int result, const juce::StringArray& listedIds);
 
     // Context menu of one entry, opened at the mouse position.
     void showPresetMenu(int index, juce::Component* target);

@@ -105,20 +105,39 @@ void PresetActions::showOptionsMenu(juce::Component* target)
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(target), makeOptionsMenuCallback());
 }
 
+namespace
+{
+juce::StringArray idsOf(const PresetLibrary& library)
+{
+    juce::StringArray ids;
+    for (int i = 0; i < library.getNumEntries(); ++i)
+        ids.add(library.getEntry(i).id);
+    return ids;
+}
+} // namespace
+
 std::function<void(int)> PresetActions::makeOptionsMenuCallback()
 {
-    return [this, weak = std::weak_ptr<bool>(alive)](int result) {
+    return [this, weak = std::weak_ptr<bool>(alive), ids = idsOf(library)](int result) {
         if (weak.expired())
             return;
-        handleOptionsMenuResult(result);
+        handleOptionsMenuResult(result, ids);
     };
 }
 
 void PresetActions::handleOptionsMenuResult(int result)
 {
+    handleOptionsMenuResult(result, idsOf(library));
+}
+
+void PresetActions::handleOptionsMenuResult(int result, const juce::StringArray& listedIds)
+{
     if (result >= presetItemBase)
     {
-        load(result - presetItemBase);
+        // A preset that is no longer listed does nothing.
+        const int index = library.indexOfId(listedIds[result - presetItemBase]);
+        if (index >= 0)
+            load(index);
         return;
     }
 

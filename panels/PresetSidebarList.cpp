@@ -123,13 +123,13 @@ std::vector<PresetSidebar::List::Row> PresetSidebar::List::buildRows(const Prese
 
         if (! genreLabel && genreCategories().contains(key))
         {
-            rows.push_back({ groupRow, "GENRES", -1, 0 });
+            rows.push_back({ groupRow, "GENRES", {}, 0 });
             genreLabel = true;
         }
-        rows.push_back({ sectionRow, key, -1, (int) members.size() });
+        rows.push_back({ sectionRow, key, {}, (int) members.size() });
         if (! collapsible || open.count(key) > 0)
             for (int i : members)
-                rows.push_back({ presetRow, {}, i, 0 });
+                rows.push_back({ presetRow, {}, lib.getEntry(i).id, 0 });
     }
 
     if (rows.empty())
@@ -143,7 +143,7 @@ std::vector<PresetSidebar::List::Row> PresetSidebar::List::buildRows(const Prese
             message = tr("No user presets yet.\nUse \"Save as...\" below to save your settings.");
         else
             message = tr("No presets");
-        rows.push_back({ messageRow, message, -1, 0 });
+        rows.push_back({ messageRow, message, {}, 0 });
     }
     return rows;
 }
@@ -180,7 +180,7 @@ juce::Rectangle<int> PresetSidebar::List::rowBoundsOf(const juce::String& id) co
     int y = 0;
     for (const auto& row : rows)
     {
-        if (row.kind == presetRow && library.getEntry(row.index).id == id)
+        if (row.kind == presetRow && row.id == id)
             return { 0, y, getWidth(), rowHeight(presetRow) };
         y += rowHeight(row.kind);
     }
@@ -218,7 +218,7 @@ void PresetSidebar::List::mouseMove(const juce::MouseEvent& e)
         return;
     hoverRow = row;
     const bool preset = row >= 0 && rows[(size_t) row].kind == presetRow;
-    setTooltip(preset ? tooltipFor(rows[(size_t) row].index) : juce::String());
+    setTooltip(preset ? tooltipFor(library.indexOfId(rows[(size_t) row].id)) : juce::String());
     repaint();
 }
 
@@ -237,12 +237,16 @@ void PresetSidebar::List::mouseUp(const juce::MouseEvent& e)
 
     if (row.kind == presetRow)
     {
+        // A preset no longer listed (its file went since the rows were built) does nothing.
+        const int index = library.indexOfId(row.id);
+        if (index < 0)
+            return;
         if (e.mods.isRightButtonDown())
-            actions.showPresetMenu(row.index, this);
+            actions.showPresetMenu(index, this);
         else if (e.x > getWidth() - heartColumn)
-            actions.toggleFavorite(row.index);
+            actions.toggleFavorite(index);
         else
-            actions.load(row.index);
+            actions.load(index);
         return;
     }
 
@@ -336,7 +340,8 @@ void PresetSidebar::List::paintSectionHeader(juce::Graphics& g, const Row& row, 
 void PresetSidebar::List::paintPresetRow(juce::Graphics& g, const Row& row, int top, bool hovered,
                                          const juce::String& currentId, bool modified)
 {
-    const auto entry = library.getEntry(row.index);
+    const int index = library.indexOfId(row.id);
+    const auto entry = library.getEntry(index);
     const bool current = entry.id == currentId;
     const juce::Rectangle<float> box(14.0f, (float) top + 2.0f, (float) getWidth() - 18.0f, 42.0f);
 
@@ -356,7 +361,7 @@ void PresetSidebar::List::paintPresetRow(juce::Graphics& g, const Row& row, int 
 
     auto content = box.reduced(8.0f, 4.0f);
     const auto thumbnail = juce::Rectangle<float>(content.getX(), content.getCentreY() - 13.0f, 38.0f, 26.0f);
-    paintCurveThumbnail(g, row.index, thumbnail, current);
+    paintCurveThumbnail(g, index, thumbnail, current);
     content.removeFromLeft(48.0f);
     const auto heart = content.removeFromRight(22.0f);
     const auto text = content;

@@ -26,7 +26,8 @@ public:
     {
         int kind = sectionRow;
         juce::String text;  // section key, message, or "GENRES"; empty for presets
-        int index = -1;     // library entry of a preset row
+        juce::String id;    // the preset of a preset row, by id: the list may be read again before
+                            // the rows are rebuilt, and its indexes then name other presets
         int count = 0;      // presets a section holds under the filter and search
     };
 

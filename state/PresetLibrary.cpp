@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace dorven
@@ -66,6 +67,38 @@ bool isCanonicalPresetPath(const juce::String& relative)
         ++segmentLength;
         segmentDots = segmentDots && c == '.';
     }
+}
+
+// The path with every link resolved, or empty when it does not exist.
+juce::String realPath(const juce::File& file)
+{
+    char* resolved = ::realpath(file.getFullPathName().toRawUTF8(), nullptr);
+    if (resolved == nullptr)
+        return {};
+    const auto path = juce::String::fromUTF8(resolved);
+    std::free(resolved);
+    return path;
+}
+
+// The preset files in the folder and below it, each real file once under its own path: links are
+// not followed, and a file reached through one (a link to a file, or a folder link that points
+// up or out) is left out, so that nothing is listed twice and nothing outside the folder is. The
+// folder itself may be reached through a link. Regular files only: a pipe, device or socket is
+// never listed or opened.
+juce::Array<juce::File> listPresetFiles(const juce::File& folder)
+{
+    juce::Array<juce::File> files;
+    const auto realFolder = realPath(folder);
+    if (realFolder.isEmpty())
+        return files;
+    for (const auto& found : juce::RangedDirectoryIterator(folder, true, juce::String("*") + presetFileExtension,
+                                                           juce::File::findFiles, juce::File::FollowSymlinks::no))
+    {
+        const auto& file = found.getFile();
+        if (isRegularFile(file) && realPath(file) == realFolder + "/" + file.getRelativePathFrom(folder))
+            files.add(file);
+    }
+    return files;
 }
 
 void setError(juce::String* error, const juce::String& message)
@@ -164,6 +197,14 @@ PresetLibrary::PresetLibrary(juce::AudioProcessorValueTreeState& state)
 
 void PresetLibrary::refresh()
 {
+    refreshEntries();
+    indexById.clear();
+    for (int i = 0; i < entries.size(); ++i)
+        indexById.emplace(entries.getReference(i).id, i);
+}
+
+void PresetLibrary::refreshEntries()
+{
     entries.clearQuick();
 
     const auto& rows = getFactoryPresets();
@@ -186,10 +227,8 @@ void PresetLibrary::refresh()
     if (! presetFolder.isDirectory())
         return;
 
-    // Regular files only: a pipe, device or socket (or a link to one) is never listed or opened.
-    auto files = presetFolder.findChildFiles(juce::File::findFiles, true, juce::String("*") + presetFileExtension,
-                                             juce::File::FollowSymlinks::noCycles);
-    files.removeIf([](const juce::File& file) { return ! isRegularFile(file); });
+    removeStaleTemporaryFiles(presetFolder, true);
+    auto files = listPresetFiles(presetFolder);
     std::sort(files.begin(), files.end(), [](const juce::File& a, const juce::File& b) {
         return a.getFullPathName().compareIgnoreCase(b.getFullPathName()) < 0;
     });
@@ -236,12 +275,8 @@ PresetEntry PresetLibrary::getEntry(int index) const
 
 int PresetLibrary::indexOfId(const juce::String& id) const
 {
-    if (id.isEmpty())
-        return -1;
-    for (int i = 0; i < entries.size(); ++i)
-        if (entries.getReference(i).id == id)
-            return i;
-    return -1;
+    const auto found = indexById.find(id);
+    return id.isEmpty() || found == indexById.end() ? -1 : found->second;
 }
 
 std::unique_ptr<juce::XmlElement> PresetLibrary::getPresetXml(int index, juce::String* error) const

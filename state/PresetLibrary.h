@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -60,7 +61,7 @@ public:
     // A copy of an entry, or the default entry when out of range.
     PresetEntry getEntry(int index) const;
     int getNumEntries() const { return entries.size(); }
-    // Index of the entry with exactly this id; -1 for an empty or unknown id.
+    // Index of the entry with exactly this id; -1 for an empty or unknown id. Constant time.
     int indexOfId(const juce::String& id) const;
     // The entry's preset document, read afresh, or null.
     std::unique_ptr<juce::XmlElement> getPresetXml(int index, juce::String* error) const;
@@ -148,11 +149,13 @@ public:
     std::vector<float> cleanValues;          // the clean snapshot
 
 private:
+    void refreshEntries();
     void addFavorite(const juce::String& id);
     void removeFavorite(const juce::String& id);
 
     juce::StringArray favorites;                  // favourite ids in the order they were added
     std::unordered_set<juce::String> favoriteSet; // the same ids, for look-ups
+    std::unordered_map<juce::String, int> indexById; // entries by id, rebuilt by refresh
     // Left out of the values; found once, as the interface asks isModified several times a second.
     juce::AudioProcessorParameter* bypassParameter = nullptr;
 

@@ -1,3 +1,4 @@
+#include "editor/EditorMenus.h"
 #include "editor/PluginEditor.h"
 #include "editor/theme/SkinSwitch.h"
 #include "panels/PresetSidebarList.h"
@@ -81,5 +82,35 @@ TEST_F(PresetEditorTest, CallbacksArrivingAfterTheEditorClosedDoNothing)
     EXPECT_FALSE(dorven::getPresetFolder().getChildFile("Too late.dvnpreset").exists());
     EXPECT_FALSE(dorven::hasDefaultPreset());
     EXPECT_EQ(processor->stateManager.getNumUndoSteps(), steps);
+}
+
+// A heart or a language or skin choice that cannot be written (here a folder stands where the
+// file goes) is told in a message, and the choice is kept for the running program.
+TEST_F(PresetEditorTest, AFavouriteOrSettingThatCannotBeWrittenIsTold)
+{
+    juce::StringArray messages;
+    actions().services.showMessageBox = [&](const juce::String& text) { messages.add(text); };
+    for (const auto& file : { processor->presetLibrary.getFavoritesFile(), dorven::getSettingsFile() })
+    {
+        file.createDirectory();
+        file.getChildFile("in the way").replaceWithText("x");
+    }
+
+    actions().toggleFavorite(0);
+    EXPECT_TRUE(processor->presetLibrary.isFavorite(processor->presetLibrary.getEntry(0).id));
+    using namespace dorven::menus;
+    editor->handleSettingsResult(settingsId::skinBase + 1);
+    EXPECT_EQ(dorven::theme::currentSkin().id, dorven::theme::skins()[1].id);
+    editor->handleSettingsResult(settingsId::languageBase + 0);
+
+    const auto folder = dorven::getUserDataFolder().getFullPathName();
+    const juce::String favourites = "Could not save the favorites to " + folder
+                                    + "/Favorites.xml. They are kept until DORVEN closes.";
+    const juce::String setting = "Could not save the setting to " + folder
+                                 + "/Settings.xml. The choice lasts until DORVEN closes.";
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[0], favourites);
+    EXPECT_EQ(messages[1], setting);
+    EXPECT_EQ(messages[2], setting);
 }
 } // namespace

@@ -206,6 +206,27 @@ TEST_F(PresetMenusTest, PresetMenuItemsByKindOfEntry)
     EXPECT_EQ(actions->buildPresetMenu(-1).getNumItems(), 0);
 }
 
+// The folder changes on disk while the options menu is open, and the list is read again (the
+// preset strip steps, the sidebar shows): the pick loads the preset the menu showed, or nothing
+// once it is gone.
+TEST_F(PresetMenusTest, APickAfterTheListWasReadAgainLoadsThePresetShown)
+{
+    writeUserPreset("c.dvnpreset", "c");
+    const int shown = userIndex("c.dvnpreset");
+    auto pick = actions->makeOptionsMenuCallback();
+    writeUserPreset("a.dvnpreset", "a"); // listed before it
+    ASSERT_NE(userIndex("c.dvnpreset"), shown);
+    pick(1000 + shown);
+    EXPECT_EQ(library().currentId, "user:c.dvnpreset");
+
+    getPresetFolder().getChildFile("c.dvnpreset").deleteFile();
+    library().refresh();
+    library().setCurrent("", "x");
+    pick(1000 + shown);
+    EXPECT_EQ(library().currentId, "");
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(PresetMenusTest, OptionsMenuResults)
 {
     writeUserPreset("mine.dvnpreset", "mine");

@@ -91,7 +91,7 @@ TEST_F(PresetSidebarListTest, AllTabShowsClosedSectionsWithCountsAndGenresLabell
             for (int k = 1; k <= all[i].count; ++k)
             {
                 ASSERT_EQ(all[i + (size_t) k].kind, List::presetRow);
-                EXPECT_EQ(library().getEntry(all[i + (size_t) k].index).category, "Vocals");
+                EXPECT_EQ(library().getEntry(library().indexOfId(all[i + (size_t) k].id)).category, "Vocals");
             }
             EXPECT_EQ(all[i + (size_t) all[i].count + 1].kind, List::sectionRow);
         }
@@ -105,7 +105,7 @@ TEST_F(PresetSidebarListTest, SearchNeedsEveryTermInAnyCaseAndOpensEverySection)
         juce::StringArray ids;
         for (const auto& row : rows(0, query))
             if (row.kind == List::presetRow)
-                ids.add(library().getEntry(row.index).id);
+                ids.add(row.id);
         return ids;
     };
     const auto idsWhere = [&](std::function<bool(const PresetEntry&)> keep) {
@@ -154,7 +154,7 @@ TEST_F(PresetSidebarListTest, SearchFoldsCyrillicCapitals)
     i18n::setLanguage("en", false);
     ASSERT_EQ(shouted.size(), asWritten.size());
     for (size_t i = 0; i < shouted.size(); ++i)
-        EXPECT_EQ(shouted[i].index, asWritten[i].index);
+        EXPECT_EQ(shouted[i].id, asWritten[i].id);
     EXPECT_GE(countOf(shouted, "Vocals"), countOf(rows(0), "Vocals"));
 }
 
@@ -209,7 +209,7 @@ TEST_F(PresetSidebarListTest, RowHeightsPositionsAndHitTests)
     for (const auto& [y, row] : hits)
         EXPECT_EQ(list->rowAt(y), row) << y;
 
-    const auto id = library().getEntry(r[2].index).id;
+    const auto id = r[2].id;
     EXPECT_EQ(list->rowBoundsOf(id), juce::Rectangle<int>(0, 82, 252, 46));
     EXPECT_TRUE(list->rowBoundsOf("factory:vocals.clarity").isEmpty());  // closed section
     EXPECT_TRUE(list->rowBoundsOf("nothing").isEmpty());
@@ -225,8 +225,7 @@ TEST_F(PresetSidebarListTest, ClicksLoadToggleTheHeartOpenTheMenuOrSections)
     list->rebuild();
     const int w = list->getWidth();
     const int presetY = 36 + 20;
-    const int entry = list->getRows()[1].index;
-    const auto id = library().getEntry(entry).id;
+    const auto id = list->getRows()[1].id;
     library().setCurrent("", "x");
 
     mouseUp(*list, { w / 2, presetY }, { w / 2, presetY }, leftButton, true);  // a drag does nothing
@@ -259,6 +258,32 @@ TEST_F(PresetSidebarListTest, ClicksLoadToggleTheHeartOpenTheMenuOrSections)
     mouseUp(*list, { 50, 10 }, { 50, 10 });  // the message row
     mouseUp(*list, { 50, 5000 }, { 50, 5000 });
     EXPECT_EQ(list->openSections.size(), 1u);
+}
+
+// The list is read again (the folder changed on disk) before the rows are rebuilt: a click still
+// loads, and a heart still marks, the preset the row shows; a row whose file went does nothing.
+TEST_F(PresetSidebarListTest, ARowKeepsItsPresetWhenTheListIsReadAgain)
+{
+    writeUserPreset("m.dvnpreset", "m");
+    list->filter = 2;
+    list->rebuild();
+    const auto rowY = list->rowBoundsOf("user:m.dvnpreset").getCentreY();
+    ASSERT_GT(rowY, 0);
+    writeUserPreset("a.dvnpreset", "a");
+    writeUserPreset("b.dvnpreset", "b");
+    library().setCurrent("", "x");
+
+    mouseUp(*list, { 50, rowY }, { 50, rowY });
+    EXPECT_EQ(library().currentId, "user:m.dvnpreset");
+    mouseUp(*list, { list->getWidth() - 5, rowY }, { list->getWidth() - 5, rowY });
+    EXPECT_EQ(library().getFavorites(), juce::StringArray { "user:m.dvnpreset" });
+
+    getPresetFolder().getChildFile("m.dvnpreset").deleteFile();
+    library().refresh();
+    library().setCurrent("", "x");
+    mouseUp(*list, { 50, rowY }, { 50, rowY });
+    EXPECT_EQ(library().currentId, "");
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(PresetSidebarListTest, TooltipNamesDescriptionFeaturesAndKind)

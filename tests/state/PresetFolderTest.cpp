@@ -1,0 +1,84 @@
+// What reading the preset folder finds: each real preset file once, nothing from outside the
+// folder, and the temporary files of interrupted saves cleared away.
+#include "state/CheckedFile.h"
+#include "support/TestSupport.h"
+
+#include "StateTestHelpers.h"
+
+#include <unistd.h>
+
+namespace dorven::test
+{
+namespace
+{
+class PresetFolderTest : public ProcessorFixture
+{
+protected:
+    juce::StringArray userIds()
+    {
+        library().refresh();
+        juce::StringArray ids;
+        for (int i = factoryCount(); i < library().getNumEntries(); ++i)
+            ids.add(library().getEntry(i).id);
+        return ids;
+    }
+
+    static void link(const juce::String& target, const juce::File& at)
+    {
+        at.getParentDirectory().createDirectory();
+        ASSERT_EQ(::symlink(target.toRawUTF8(), at.getFullPathName().toRawUTF8()), 0) << at.getFullPathName();
+    }
+};
+
+TEST_F(PresetFolderTest, EachRealFileIsListedOnceAndNothingOutsideTheFolder)
+{
+    writeText(presetFile("a.dvnpreset"), presetText("a"));
+    writeText(presetFile("Sub/b.dvnpreset"), presetText("b"));
+    writeText(getDefaultPresetFile(), presetText("Default"));
+    const auto outside = writeText(temporaryHome().getChildFile("Elsewhere/c.dvnpreset"), presetText("c"));
+
+    link("..", presetFile("up"));                                 // the DORVEN folder, above
+    link("Sub", presetFile("Again"));                             // a folder inside, a second time
+    link("a.dvnpreset", presetFile("alias.dvnpreset"));           // a file inside, a second time
+    link(outside.getFullPathName(), presetFile("c.dvnpreset"));   // a file outside
+    link(outside.getParentDirectory().getFullPathName(), presetFile("Elsewhere"));
+    link(presetFile("missing").getFullPathName(), presetFile("dangling.dvnpreset"));
+
+    EXPECT_EQ(userIds(), juce::StringArray({ "user:a.dvnpreset", "user:Sub/b.dvnpreset" }));
+}
+
+TEST_F(PresetFolderTest, APresetFolderReachedThroughALinkIsListed)
+{
+    // Documents on another disk, linked into the home folder.
+    const auto real = temporaryHome().getChildFile("Disk/DORVEN");
+    writeText(real.getChildFile("Presets/a.dvnpreset"), presetText("a"));
+    getUserDataFolder().deleteRecursively();
+    link(real.getFullPathName(), getUserDataFolder());
+    EXPECT_EQ(userIds(), juce::StringArray({ "user:a.dvnpreset" }));
+    getUserDataFolder().deleteFile();
+}
+
+TEST_F(PresetFolderTest, TemporaryFilesOfInterruptedWritesAreRemovedWhenTheFolderIsRead)
+{
+    const juce::StringArray stale { "Presets/.dorven-1a2b3c4d.tmp", "Presets/Sub/.dorven-0000ffff.tmp",
+                                    ".dorven-7fffffff.tmp" };
+    const juce::StringArray others { "Presets/.dorven-notes.txt", "Presets/a.tmp", "Presets/Sub/a.dvnpreset" };
+    for (const auto& name : stale)
+        writeText(getUserDataFolder().getChildFile(name), "<DORVENPreset");
+    for (const auto& name : others)
+        writeText(getUserDataFolder().getChildFile(name), presetText("a"));
+    // One still being written, in this process or another.
+    const auto busy = getUserDataFolder().getChildFile("Presets/.dorven-12345678.tmp");
+    CheckedFileOutput writer(busy);
+    ASSERT_TRUE(writer.openedOk());
+
+    library().refresh();
+    library().loadFavorites();
+    for (const auto& name : stale)
+        EXPECT_FALSE(getUserDataFolder().getChildFile(name).exists()) << name;
+    for (const auto& name : others)
+        EXPECT_TRUE(getUserDataFolder().getChildFile(name).existsAsFile()) << name;
+    EXPECT_TRUE(busy.existsAsFile());
+}
+} // namespace
+} // namespace dorven::test
