@@ -50,7 +50,13 @@ struct ReferencedValue
     size_t nameLength;
     const Byte* valueStart;
     const Byte* valueEnd;
+    size_t attribute;  // its place among the element's attributes
+    size_t references;
 };
+
+// What JUCE's own decoding of attribute references may cost in one document, as references times
+// value length (each reference copies the value decoded so far): a few milliseconds.
+constexpr size_t maxQuadraticDecoding = size_t { 1 } << 24;
 
 // A recursive-descent-free scanner of the XML subset DORVEN's readers accept (see isAcceptableXml).
 // Given a list, it notes there every attribute value that holds a reference.
@@ -93,16 +99,37 @@ private:
         }
     };
     Name open[maxXmlDepth] {};
-    std::vector<Name> attributeNames; // of the element being scanned, while it has a referenced value
+    std::vector<std::pair<Name, size_t>> attributeNames; // of the element being scanned, with their places
+    std::vector<bool> repeated;                          // by place: a name that came before
+    size_t quadraticDecoding = 0;
 
-    // True when the element's attribute names are distinct. Checked only for an element whose
-    // values are noted: they are put back by name after the parse.
-    bool namesDistinct(bool noted)
+    // The noted values of the element from first on are put back by name after the parse, which
+    // reaches the first attribute of that name only: a value whose name came earlier in the
+    // element is left to JUCE instead, as long as that costs little. False when it costs too much.
+    bool settleRepeatedNames(size_t first)
     {
-        if (! noted || attributeNames.size() < 2)
+        if (referenced->size() == first || attributeNames.size() < 2)
             return true;
-        std::sort(attributeNames.begin(), attributeNames.end());
-        return std::adjacent_find(attributeNames.begin(), attributeNames.end()) == attributeNames.end();
+        std::sort(attributeNames.begin(), attributeNames.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first || (a.first == b.first && a.second < b.second); });
+        repeated.assign(attributeNames.size(), false);
+        for (size_t i = 1; i < attributeNames.size(); ++i)
+            if (attributeNames[i].first == attributeNames[i - 1].first)
+                repeated[attributeNames[i].second] = true;
+        auto kept = referenced->begin() + (std::ptrdiff_t) first;
+        for (auto value = kept; value != referenced->end(); ++value)
+        {
+            if (! repeated[value->attribute])
+            {
+                *kept++ = *value;
+                continue;
+            }
+            quadraticDecoding += value->references * (size_t) (value->valueEnd - value->valueStart);
+            if (quadraticDecoding > maxQuadraticDecoding)
+                return false;
+        }
+        referenced->erase(kept, referenced->end());
+        return true;
     }
 
     bool atEnd() const { return p >= end; }
@@ -219,8 +246,7 @@ private:
         if (! name(tag))
             return false;
         const size_t ordinal = elements++;
-        const size_t notedBefore = referenced != nullptr ? referenced->size() : 0;
-        const auto noted = [&] { return referenced != nullptr && referenced->size() > notedBefore; };
+        const size_t notedBefore = referenced->size();
         attributeNames.clear();
         for (;;)
         {
@@ -231,7 +257,7 @@ private:
             if (*p == '>')
             {
                 ++p;
-                if (depth >= maxXmlDepth || ! namesDistinct(noted()))
+                if (depth >= maxXmlDepth || ! settleRepeatedNames(notedBefore))
                     return false;
                 open[depth++] = tag;
                 return true;
@@ -242,13 +268,12 @@ private:
                 if (atEnd() || *p != '>')
                     return false;
                 ++p;
-                return namesDistinct(noted());
+                return settleRepeatedNames(notedBefore);
             }
             Name attribute;
             if (! spaced || ! name(attribute))
                 return false;
-            if (referenced != nullptr)
-                attributeNames.push_back(attribute);
+            attributeNames.push_back({ attribute, attributeNames.size() });
             skipSpace();
             if (atEnd() || *p != '=')
                 return false;
@@ -258,21 +283,22 @@ private:
                 return false;
             const Byte quote = *p++;
             const Byte* valueStart = p;
-            bool hasReference = false;
+            size_t references = 0;
             for (;;)
             {
                 if (atEnd() || *p == '<')
                     return false;
                 if (*p == quote)
                 {
-                    if (hasReference && referenced != nullptr)
-                        referenced->push_back({ ordinal, attribute.start, attribute.length, valueStart, p });
+                    if (references > 0)
+                        referenced->push_back({ ordinal, attribute.start, attribute.length, valueStart, p,
+                                                attributeNames.size() - 1, references });
                     ++p;
                     break;
                 }
                 if (*p == '&')
                 {
-                    hasReference = true;
+                    ++references;
                     if (! reference())
                         return false;
                 }

@@ -27,14 +27,15 @@ juce::String stringFromUtf8Lossy(const char* bytes, size_t size);
 // instructions, then one root element that is closed, with tags closed in order, quoted
 // attributes, complete references to the five predefined entities or to characters, at most
 // maxXmlDepth levels, and after it only white space and comments. A document type, an entity
-// declaration or a processing instruction after the prolog is refused, and so is an element that
-// repeats an attribute name while one of its values holds a reference (XML forbids repeated names;
-// parseXmlSafely puts decoded values back by name). One linear pass.
+// declaration or a processing instruction after the prolog is refused, and so is a document whose
+// repeated attribute names (which XML forbids, JUCE takes) hold so many references that JUCE's
+// decoding of them would take more than a few milliseconds (see parseXmlSafely). One linear pass.
 bool isAcceptableXml(const char* bytes, size_t size);
 
 // JUCE's parse of the bytes, or null when isAcceptableXml refuses them. Attribute values that hold
 // references are decoded here rather than by JUCE, whose decoding is quadratic in a value's
-// length, so that the whole parse is linear in the input. Any thread.
+// length, so that the whole parse is linear in the input; the tree is the one JUCE gives. (A value
+// whose name came earlier in its element is left to JUCE, within a small budget.) Any thread.
 std::unique_ptr<juce::XmlElement> parseXmlSafely(const char* bytes, size_t size);
 // The same for a string's UTF-8 bytes (up to its terminating 0).
 std::unique_ptr<juce::XmlElement> parseXmlSafely(const juce::String& text);

@@ -9,6 +9,9 @@
 
 #include "StateTestHelpers.h"
 
+#include <functional>
+#include <string>
+
 namespace dorven::test
 {
 namespace
@@ -30,11 +33,16 @@ protected:
         ProcessorFixture::TearDown();
     }
 
-    static juce::MemoryBlock bytesOf(const juce::File& file)
+    // A file's size, digest and last characters, to compare and to show in a failure.
+    static std::string bytesOf(const juce::File& file)
     {
         juce::MemoryBlock block;
         file.loadFileAsData(block);
-        return block;
+        const auto text = block.toString();
+        const auto digest = std::hash<std::string> {}(std::string(static_cast<const char*>(block.getData()), block.getSize()));
+        return (juce::String(block.getSize()) + " bytes, " + juce::String::toHexString((juce::int64) digest) + ", ending \""
+                + text.getLastCharacters(24).replace("\r\n", " ") + "\"")
+            .toStdString();
     }
 
     // Every band used and dynamic: a preset of about 10 KB.
@@ -105,7 +113,7 @@ TEST_F(FullDiskTest, FavouritesThatDoNotFitAreKeptInMemoryAndTheFailureIsTold)
 
     PresetEntry entry;
     entry.id = "factory:init.flat";
-    for (const auto free : sizesShortOf(old.getSize()))
+    for (const auto free : sizesShortOf((size_t) library().getFavoritesFile().getSize()))
     {
         ASSERT_TRUE(disk->leaveFree(free));
         juce::String error;
@@ -127,7 +135,7 @@ TEST_F(FullDiskTest, ASettingThatDoesNotFitLeavesTheFileAsItWas)
                                      + "\"/>");
     ASSERT_TRUE(writeSetting("skin", "neon"));
     const auto old = bytesOf(getSettingsFile());
-    for (const auto free : sizesShortOf(old.getSize()))
+    for (const auto free : sizesShortOf((size_t) getSettingsFile().getSize()))
     {
         ASSERT_TRUE(disk->leaveFree(free));
         EXPECT_FALSE(writeSetting("skin", "dark")) << free;

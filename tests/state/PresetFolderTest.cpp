@@ -14,13 +14,14 @@ namespace
 class PresetFolderTest : public ProcessorFixture
 {
 protected:
-    juce::StringArray userIds()
+    // The user entries' ids, joined.
+    juce::String userIds()
     {
         library().refresh();
         juce::StringArray ids;
         for (int i = factoryCount(); i < library().getNumEntries(); ++i)
             ids.add(library().getEntry(i).id);
-        return ids;
+        return ids.joinIntoString(", ");
     }
 
     static void link(const juce::String& target, const juce::File& at)
@@ -44,7 +45,7 @@ TEST_F(PresetFolderTest, EachRealFileIsListedOnceAndNothingOutsideTheFolder)
     link(outside.getParentDirectory().getFullPathName(), presetFile("Elsewhere"));
     link(presetFile("missing").getFullPathName(), presetFile("dangling.dvnpreset"));
 
-    EXPECT_EQ(userIds(), juce::StringArray({ "user:a.dvnpreset", "user:Sub/b.dvnpreset" }));
+    EXPECT_EQ(userIds(), "user:a.dvnpreset, user:Sub/b.dvnpreset");
 }
 
 TEST_F(PresetFolderTest, APresetFolderReachedThroughALinkIsListed)
@@ -54,7 +55,7 @@ TEST_F(PresetFolderTest, APresetFolderReachedThroughALinkIsListed)
     writeText(real.getChildFile("Presets/a.dvnpreset"), presetText("a"));
     getUserDataFolder().deleteRecursively();
     link(real.getFullPathName(), getUserDataFolder());
-    EXPECT_EQ(userIds(), juce::StringArray({ "user:a.dvnpreset" }));
+    EXPECT_EQ(userIds(), "user:a.dvnpreset");
     getUserDataFolder().deleteFile();
 }
 

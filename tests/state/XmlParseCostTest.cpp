@@ -72,11 +72,20 @@ TEST(XmlParseCost, DecodedValuesAreJuceOwnDecoding)
         EXPECT_EQ(ours->toString(), juce->toString()) << text;
     }
 
-    // Repeated attribute names are refused only where a value holds a reference.
-    for (const auto& [text, accepted] : std::vector<std::pair<std::string, bool>> {
-             { "<a b=\"1\" b=\"2\"/>", true }, { "<a b=\"1\" b=\"&amp;\"/>", false }, { "<a><c b=\"&amp;\" b=\"x\"></c></a>", false },
-             { "<a b=\"&amp;\" c=\"1\"><d b=\"&amp;\"/></a>", true } })
-        EXPECT_EQ(parseXmlSafely(text.data(), text.size()) != nullptr, accepted) << text;
+    // A repeated attribute name (not XML, but JUCE takes it) keeps each value in its place; one
+    // whose decoding by JUCE would be too slow is refused.
+    const std::vector<std::string> repeatedNames { "<a b=\"1\" b=\"2&amp;\" c=\"&lt;\" b=\"&gt;\"/>",
+                                              "<a><c b=\"&amp;\" b=\"x\" b=\"&quot;\"></c></a>" };
+    for (const auto& text : repeatedNames)
+    {
+        const auto ours = parseXmlSafely(text.data(), text.size());
+        ASSERT_NE(ours, nullptr) << text;
+        EXPECT_EQ(ours->toString(), juce::parseXML(juce::String(text))->toString()) << text;
+    }
+    const auto slow = "<a b=\"1\" b=\"" + repeated("&amp;", 64 * 1024) + "\"/>";
+    EXPECT_EQ(parseXmlSafely(slow.data(), slow.size()), nullptr);
+    const auto once = "<a b=\"" + repeated("&amp;", 64 * 1024) + "\" c=\"1\"/>";
+    EXPECT_NE(parseXmlSafely(once.data(), once.size()), nullptr);
 }
 
 class FavouritesCostTest : public ProcessorFixture
