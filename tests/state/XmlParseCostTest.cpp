@@ -31,7 +31,7 @@ std::vector<std::pair<const char*, std::string>> worstCases(size_t bytes)
         { "references in many attributes", "<DORVENPreset " + [&] {
                                                      std::string attributes;
                                                      for (int i = 0; attributes.size() < bytes; ++i)
-                                                         attributes += "a" + std::to_string(i) + "=\"&quot;&apos;\" ";
+                                                         attributes.append("a").append(std::to_string(i)).append("=\"&quot;&apos;\" ");
                                                      return attributes;
                                                  }() + "/>" },
         { "many elements with a reference", "<DORVENFavorites>" + repeated("<Preset id=\"a&amp;b\"/>", bytes) + "</DORVENFavorites>" },
