@@ -202,14 +202,21 @@ TEST(OfflineRenderer, WithAutoGainTheExportIsAtItsSteadyLevelFromTheFirstSample)
     const auto source = test::writeWav(folder.getChildFile("tone.wav"), 2, rate, 24000, [](int, int i) {
         return 0.25f * (float) std::sin(2.0 * 3.14159265 * 5000.0 * i / 48000.0);
     });
-    const std::pair<const char*, BandSettings> cases[] {
-        { "wide boost", test::usedBand(bell, 1000.0f, 12.0f, 0.5f) },
-        { "shelf cut", test::usedBand(lowShelf, 2000.0f, -12.0f, 0.7f) },
+    GlobalSettings allGains;
+    allGains.inputGainDb = -3.0f;
+    allGains.outputGainDb = 4.0f;
+    allGains.invert = true;
+    allGains.character = 2;
+    const std::tuple<const char*, BandSettings, GlobalSettings> cases[] {
+        { "wide boost", test::usedBand(bell, 1000.0f, 12.0f, 0.5f), {} },
+        { "shelf cut", test::usedBand(lowShelf, 2000.0f, -12.0f, 0.7f), {} },
+        { "shelf cut, gains, polarity and character", test::usedBand(lowShelf, 2000.0f, -12.0f, 0.7f), allGains },
     };
-    for (const auto& [name, band] : cases)
+    for (const auto& [name, band, globals] : cases)
     {
         auto job = jobFor(source, folder.getChildFile("out.wav"));
         job.bands[0] = band;
+        job.globals = globals;
         job.globals.autoGain = true;
         ASSERT_GT(std::abs(AutoGain::estimate(job.bands.data(), rate)), 2.0) << name;
         const auto result = renderJob(job);
