@@ -78,6 +78,30 @@ std::vector<int> fitRow(std::vector<CardState>& cards, std::vector<int>& openOrd
     return changed;
 }
 
+std::vector<int> reopenSqueezed(std::vector<CardState>& cards, std::vector<int>& openOrder, std::vector<int>& squeezed,
+                                int rackWidth)
+{
+    std::vector<int> opened;
+    while (! squeezed.empty())
+    {
+        const int last = squeezed.back();
+        auto& card = cards[(size_t) last];
+        if (card.collapsed)
+        {
+            card.collapsed = false;
+            if (rowWidth(cards) > rackWidth)
+            {
+                card.collapsed = true;
+                break;
+            }
+            openOrder.insert(openOrder.begin(), last);
+            opened.push_back(last);
+        }
+        squeezed.pop_back();
+    }
+    return opened;
+}
+
 std::vector<int> dragOrder(const std::vector<int>& centres, int index, int centre)
 {
     std::vector<int> order((size_t) centres.size());

@@ -33,6 +33,13 @@ std::vector<juce::Rectangle<int>> computeCardBounds(const std::vector<CardState>
 // openOrder holds indices into cards.
 std::vector<int> fitRow(std::vector<CardState>& cards, std::vector<int>& openOrder, int rackWidth);
 
+// Gives room back to cards that fitRow collapsed: squeezed holds them in the order they collapsed.
+// While its last card can open with the row still at most rackWidth, that card opens, leaves
+// squeezed and goes to the front of openOrder, where it was when it collapsed; entries already
+// open are dropped. Returns the indices opened, in order.
+std::vector<int> reopenSqueezed(std::vector<CardState>& cards, std::vector<int>& openOrder, std::vector<int>& squeezed,
+                                int rackWidth);
+
 // Reorders cards around a dragged one. centres holds each card's centre x in display order;
 // the dragged card (at index, with centre) moves right past every following card whose centre is
 // less, then left past every preceding card whose centre is greater. Returns the new display order

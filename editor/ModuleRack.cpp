@@ -41,15 +41,29 @@ void ModuleRack::layoutCards(bool animate)
     if (cards.empty() || getWidth() <= 0)
         return;
 
+    // Cards collapsed for lack of room open again first when the row has room for them, then
+    // the row is made to fit; what that collapses comes back the same way.
     auto states = statesOf(cards);
     std::vector<int> open;
     for (auto* card : openOrder)
         open.push_back(indexOf(cards, card));
+    std::vector<int> squeezedIndices;
+    for (auto* card : squeezed)
+        squeezedIndices.push_back(indexOf(cards, card));
+    for (const int reopened : cards::reopenSqueezed(states, open, squeezedIndices, getWidth()))
+        cards[(size_t) reopened]->setCollapsed(false);
     for (const int changed : cards::fitRow(states, open, getWidth()))
+    {
         cards[(size_t) changed]->setCollapsed(states[(size_t) changed].collapsed);
+        if (states[(size_t) changed].collapsed)
+            squeezedIndices.push_back(changed);
+    }
     openOrder.clear();
     for (const int i : open)
         openOrder.push_back(cards[(size_t) i]);
+    squeezed.clear();
+    for (const int i : squeezedIndices)
+        squeezed.push_back(cards[(size_t) i]);
 
     const auto bounds = computeCardBounds();
     auto& animator = juce::Desktop::getInstance().getAnimator();
@@ -117,6 +131,7 @@ void ModuleRack::toggleCard(ModuleCard& card, bool wasCollapsed)
 {
     card.setCollapsed(! wasCollapsed);
     openOrder.erase(std::remove(openOrder.begin(), openOrder.end(), &card), openOrder.end());
+    squeezed.erase(std::remove(squeezed.begin(), squeezed.end(), &card), squeezed.end());
     if (wasCollapsed)
         openOrder.push_back(&card);
     else if (openOrder.empty() && cards.size() >= 2)
@@ -125,6 +140,7 @@ void ModuleRack::toggleCard(ModuleCard& card, bool wasCollapsed)
         auto* next = cards[(size_t) (i + 1) % cards.size()];
         next->setCollapsed(false);
         openOrder.push_back(next);
+        squeezed.erase(std::remove(squeezed.begin(), squeezed.end(), next), squeezed.end());
     }
     layoutCards(true);
     if (onLayoutChanged)
@@ -149,6 +165,7 @@ void ModuleRack::setLayoutString(const juce::String& text)
 
     cards = reordered;
     openOrder = open;
+    squeezed.clear();
     for (auto* card : cards)
         card->setCollapsed(std::find(open.begin(), open.end(), card) == open.end());
     layoutCards(false);
@@ -156,12 +173,23 @@ void ModuleRack::setLayoutString(const juce::String& text)
 
 juce::String ModuleRack::getLayoutString() const
 {
+    return layoutString(false);
+}
+
+juce::String ModuleRack::getChosenLayoutString() const
+{
+    return layoutString(true);
+}
+
+juce::String ModuleRack::layoutString(bool chosen) const
+{
     juce::StringArray ids;
     std::vector<bool> collapsed;
     for (auto* card : cards)
     {
         ids.add(card->id);
-        collapsed.push_back(card->isCollapsed());
+        const bool lacksRoom = std::find(squeezed.begin(), squeezed.end(), card) != squeezed.end();
+        collapsed.push_back(card->isCollapsed() && ! (chosen && lacksRoom));
     }
     return cards::layoutText(ids, collapsed);
 }

@@ -10,8 +10,8 @@
 namespace dorven
 {
 // One horizontal row of module cards: keeps their order, collapses the card opened longest ago
-// when the row is too narrow, lets the user drag cards to another place, and reads and writes the
-// row's layout text. Does not own its cards. Message thread.
+// when the row is too narrow and opens it again once the row has room, lets the user drag cards to
+// another place, and reads and writes the row's layout text. Does not own its cards. Message thread.
 class ModuleRack : public juce::Component
 {
 public:
@@ -34,8 +34,10 @@ public:
     void toggleCard(ModuleCard& card, bool wasCollapsed);
     // Applies a layout text (order and open cards); a text naming no card changes nothing.
     void setLayoutString(const juce::String& text);
-    // "id:1,id:0,..." for the cards in display order.
+    // "id:1,id:0,..." for the cards in display order, as they are shown now.
     juce::String getLayoutString() const;
+    // The same with the cards collapsed only for lack of room counted as open: the layout to keep.
+    juce::String getChosenLayoutString() const;
 
     const std::vector<ModuleCard*>& getCards() const { return cards; }
     const std::vector<ModuleCard*>& getOpenOrder() const { return openOrder; }
@@ -44,8 +46,11 @@ public:
     void resized() override;
 
 private:
+    juce::String layoutString(bool chosen) const;
+
     std::vector<ModuleCard*> cards;
     std::vector<ModuleCard*> openOrder;
+    std::vector<ModuleCard*> squeezed; // collapsed for lack of room, in the order they collapsed
     ModuleCard* draggedCard = nullptr;
     int dragStartX = 0;
 

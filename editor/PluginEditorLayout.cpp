@@ -93,5 +93,7 @@ void DorvenAudioProcessorEditor::applyModuleLayout(const juce::String& layout)
 
 void DorvenAudioProcessorEditor::saveModuleLayout()
 {
-    dorven::ui::setText(processor.uiState, dorven::ui::modules, getModuleLayout());
+    // Cards collapsed only because this window leaves no room for them are kept as open.
+    dorven::ui::setText(processor.uiState, dorven::ui::modules,
+                        bandRack.getChosenLayoutString() + "|" + moduleRack.getChosenLayoutString());
 }

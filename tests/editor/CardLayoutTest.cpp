@@ -76,6 +76,47 @@ TEST(CardLayout, FullRowCollapsesTheCardOpenedLongestAgo)
     EXPECT_EQ(none, (std::vector<int> { 0 }));
 }
 
+TEST(CardLayout, SqueezedCardsOpenAgainWhenTheRowHasRoom)
+{
+    // Match opened in an 1100 px rack squeezed analyzer, then bands (the row after it is 876 wide);
+    // then the rack gets wider. The last card squeezed comes back first, at the front of the order.
+    struct Case
+    {
+        int rackWidth;
+        std::vector<int> opened;
+        std::vector<int> openOrder;
+        std::vector<int> stillSqueezed;
+    };
+    const Case cases[] = {
+        { 1100, {}, { 2, 4, 3 }, { 0, 1 } },       { 1106, {}, { 2, 4, 3 }, { 0, 1 } },
+        { 1107, { 1 }, { 1, 2, 4, 3 }, { 0 } },    { 1297, { 1 }, { 1, 2, 4, 3 }, { 0 } },
+        { 1298, { 1, 0 }, { 0, 1, 2, 4, 3 }, {} },
+    };
+    for (const auto& c : cases)
+    {
+        auto row = moduleRow();
+        row[0].collapsed = row[1].collapsed = true;
+        row[3].collapsed = false;
+        std::vector<int> openOrder { 2, 4, 3 };
+        std::vector<int> squeezed { 0, 1 };
+        EXPECT_EQ(reopenSqueezed(row, openOrder, squeezed, c.rackWidth), c.opened) << c.rackWidth;
+        EXPECT_EQ(openOrder, c.openOrder) << c.rackWidth;
+        EXPECT_EQ(squeezed, c.stillSqueezed) << c.rackWidth;
+        EXPECT_LE(rowWidth(row), c.rackWidth);
+        // Narrowed again to 1100, the row squeezes the same cards in the same order.
+        EXPECT_EQ(fitRow(row, openOrder, 1100).size(), c.opened.size()) << c.rackWidth;
+        EXPECT_EQ(openOrder, (std::vector<int> { 2, 4, 3 })) << c.rackWidth;
+    }
+
+    // An entry that is open already (the user opened it) is dropped without opening anything.
+    auto row = moduleRow();
+    std::vector<int> openOrder { 0, 1, 2, 4 };
+    std::vector<int> squeezed { 1 };
+    EXPECT_TRUE(reopenSqueezed(row, openOrder, squeezed, 5000).empty());
+    EXPECT_TRUE(squeezed.empty());
+    EXPECT_EQ(openOrder, (std::vector<int> { 0, 1, 2, 4 }));
+}
+
 TEST(CardLayout, LayoutTextCases)
 {
     struct Case
