@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/theme/UiTimer.h"
 #include "editor/theme/IconButton.h"
 #include "editor/theme/SegmentedControl.h"
 #include "panels/PresetBrowser.h"
@@ -19,7 +20,7 @@ class PresetActions;
 // preset browser in the middle, undo, redo, Init, A/B with its copy button, settings, help and
 // the global bypass on the right. A 100 ms timer keeps the buttons and the A/B tooltips in step
 // with the state manager. Message thread.
-class HeaderBar : public juce::Component, private juce::Timer
+class HeaderBar : public juce::Component, private theme::UiTimer
 {
 public:
     // The preset actions are the editor's; the header keeps them for the preset strip and Init.

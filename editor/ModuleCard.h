@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/theme/UiTimer.h"
 #include "editor/ModuleHandle.h"
 #include "editor/theme/IconButton.h"
 
@@ -11,7 +12,7 @@ namespace dorven
 {
 // A titled glass panel around one module of the interface, which can collapse to a 44 px strip
 // showing its rotated title and a summary. It shows its content but does not own it. Message thread.
-class ModuleCard : public juce::Component, private juce::Timer
+class ModuleCard : public juce::Component, private theme::UiTimer
 {
 public:
     // Card id (used in the layout text), English title, the panel shown (not owned), the width it

@@ -190,6 +190,8 @@ private:
     float backgroundScale = 1.0f;
     bool fileDragOver = false;
     std::array<dorven::BandParameters, dorven::numBands> bandParameters;
+    // The window's frame callbacks drive every panel's polls (see UiTimer).
+    dorven::theme::UiTimer::FrameSource frameSource { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DorvenAudioProcessorEditor)
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/theme/PrimaryButton.h"
+#include "editor/theme/UiTimer.h"
 #include "engine/BandSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,7 +19,7 @@ class BandActions;
 // The "Bands" card: the used bands as chips sorted by frequency (number, shape, frequency), with
 // "+ Add band" and "Clear bands". A click on a chip asks for that band, Ctrl- or Shift-click
 // toggles it in the selection. Polls the band parameters every 200 ms. Message thread only.
-class BandsPanel : public juce::Component, public juce::SettableTooltipClient, private juce::Timer
+class BandsPanel : public juce::Component, public juce::SettableTooltipClient, private theme::UiTimer
 {
 public:
     struct Row

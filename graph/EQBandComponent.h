@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/theme/UiTimer.h"
 #include "editor/theme/IconButton.h"
 #include "editor/theme/PrimaryButton.h"
 #include "editor/theme/ToggleSwitch.h"
@@ -27,7 +28,7 @@ namespace dorven
 // gain meter and status) is a separate component the editor shows in its own card. Edits reach
 // every edit target of the shown band; knob drags carry over to the other selected bands.
 // Every state shown comes from the parameters at refresh (66 ms). Message thread only.
-class EQBandComponent : public juce::Component, private juce::Timer
+class EQBandComponent : public juce::Component, private theme::UiTimer
 {
 public:
     using CurveView = BandCurveView;

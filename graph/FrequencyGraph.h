@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/theme/UiTimer.h"
 #include "engine/SpectrumAnalyser.h"
 #include "graph/GraphLayerCache.h"
 #include "graph/GraphCurves.h"
@@ -24,7 +25,7 @@ namespace dorven
 // view are in files of their own. Message thread only.
 class FrequencyGraph : public juce::Component,
                        public juce::SettableTooltipClient,
-                       public juce::Timer
+                       public theme::UiTimer
 {
 public:
     // What a point of the graph is over.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/theme/UiTimer.h"
 #include "editor/theme/IconButton.h"
 #include "editor/theme/PrimaryButton.h"
 #include "editor/theme/SegmentedControl.h"
@@ -67,7 +68,7 @@ private:
     // One frame: the graph, both meters, the loudness view every second frame and the toolbar
     // every third. A timer of each would wake the message thread on its own.
     void frame();
-    struct FrameTimer : juce::Timer
+    struct FrameTimer : theme::UiTimer
     {
         std::function<void()> onFrame;
         void timerCallback() override { onFrame(); }

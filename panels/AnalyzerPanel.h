@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/theme/UiTimer.h"
 #include "editor/theme/SegmentedControl.h"
 #include "engine/UiProperties.h"
 #include "editor/theme/ToggleSwitch.h"
@@ -14,7 +15,7 @@ namespace dorven
 // hold, display tilt and the sidechain spectrum, all stored in the processor's "UI" tree. The
 // controls follow the tree on a 200 ms timer (the graph panel's toolbar writes the mode too).
 // Option changes take no undo step. Message thread only.
-class AnalyzerPanel : public juce::Component, private juce::Timer
+class AnalyzerPanel : public juce::Component, private theme::UiTimer
 {
 public:
     struct Layout

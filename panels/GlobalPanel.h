@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/theme/UiTimer.h"
 #include "editor/theme/ToggleSwitch.h"
 #include "graph/editing/ParameterKnob.h"
 
@@ -13,7 +14,7 @@ namespace dorven
 // and level match. Captions and enabled states follow the processor on a 125 ms timer. "Auto Gain"
 // and the character box take one undo step; level match, a listening aid, takes none.
 // Message thread only.
-class GlobalPanel : public juce::Component, private juce::Timer
+class GlobalPanel : public juce::Component, private theme::UiTimer
 {
 public:
     struct Layout

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/theme/UiTimer.h"
 #include "engine/LevelAccumulator.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,7 +12,7 @@ namespace dorven
 // A small vertical peak and RMS meter (one or two columns) with peak hold, a clip light and the
 // highest peak since the last click as a number. It takes the processor's level accumulator's
 // readings on a 33 ms timer. Message thread only.
-class LevelMeter : public juce::Component, public juce::SettableTooltipClient, private juce::Timer
+class LevelMeter : public juce::Component, public juce::SettableTooltipClient, private theme::UiTimer
 {
 public:
     // What one column shows, all in dB full scale.

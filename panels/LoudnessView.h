@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/theme/UiTimer.h"
 #include "engine/LoudnessMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,7 +10,7 @@ namespace dorven
 // The narrow "LUFS" column: short-term loudness as a bar, momentary as a line, integrated as an
 // amber mark and a number, with ticks at -23 and -14 LUFS. A click asks the meter for a new
 // measurement. Reads the meter's three published values on a 66 ms timer. Message thread only.
-class LoudnessView : public juce::Component, public juce::SettableTooltipClient, private juce::Timer
+class LoudnessView : public juce::Component, public juce::SettableTooltipClient, private theme::UiTimer
 {
 public:
     // Rows for a size: caption, gap, column, number.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/theme/PrimaryButton.h"
+#include "editor/theme/UiTimer.h"
 #include "engine/EqMatchLearner.h"
 #include "panels/MatchWriter.h"
 #include "panels/ReferenceAnalysis.h"
@@ -21,7 +22,7 @@ class BandActions;
 // or the stand-alone reference track) and the learned curve of the mix; it draws their difference and
 // "Match" fits bells to it into free slots as one undo step. Reads the two EQ-match taps while it
 // learns; reference files are analysed in the background. Message thread only.
-class MatchPanel : public juce::Component, public i18n::Translatable, private juce::Timer
+class MatchPanel : public juce::Component, public i18n::Translatable, private theme::UiTimer
 {
 public:
     // What is being learned.

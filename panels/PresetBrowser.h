@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/theme/UiTimer.h"
 #include "editor/theme/IconButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,7 +15,7 @@ class PresetLibrary;
 // The header's preset strip: previous, the current preset's name (a click opens the options
 // menu), next and save, with an amber dot while the settings differ from the loaded preset.
 // Polls the library every 250 ms. Message thread only.
-class PresetBrowser : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
+class PresetBrowser : public juce::Component, public juce::SettableTooltipClient, public theme::UiTimer
 {
 public:
     // The strip's parts for a size: inner area 4 px in; previous and save squares at the ends,

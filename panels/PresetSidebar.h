@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/theme/UiTimer.h"
 #include "editor/theme/IconButton.h"
 #include "editor/theme/PrimaryButton.h"
 #include "editor/theme/SegmentedControl.h"
@@ -23,7 +24,7 @@ struct PresetEntry;
 // for more commands. Follows the current preset every 250 ms (its section opens and its row is
 // scrolled into view). Changes no parameter itself: commands go through PresetActions.
 // Message thread only.
-class PresetSidebar : public juce::Component, public i18n::Translatable, public juce::Timer
+class PresetSidebar : public juce::Component, public i18n::Translatable, public theme::UiTimer
 {
 public:
     class List;

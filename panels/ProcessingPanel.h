@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/theme/UiTimer.h"
 #include "editor/theme/ToggleSwitch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,7 +15,7 @@ namespace dorven
 // polarity, analog-curve and gain-Q switches, and a status line with the latency, the sample rate
 // and whether a sidechain arrives. The mode box takes one undo step; the switches take none.
 // Message thread only.
-class ProcessingPanel : public juce::Component, private juce::Timer
+class ProcessingPanel : public juce::Component, private theme::UiTimer
 {
 public:
     struct Layout

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/theme/UiTimer.h"
 #include "engine/ResonanceDetector.h"
 
 #include <juce_events/juce_events.h>
@@ -16,7 +17,7 @@ class BandActions;
 // Listens to the equaliser's input for up to 8 s and turns the resonances found into narrow bell
 // cuts in free slots, as one undo step. It has no view: the graph panel starts and finishes it and
 // shows its status texts. It is the resonance tap's only reader. Message thread only.
-class ResonanceTool : private juce::Timer
+class ResonanceTool : private theme::UiTimer
 {
 public:
     static constexpr double listenSeconds = 8.0;

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/theme/UiTimer.h"
 #include "editor/theme/IconButton.h"
 #include "editor/theme/PrimaryButton.h"
 #include "editor/theme/SegmentedControl.h"
@@ -20,7 +21,7 @@ class FilePlayer;
 
 // The stand-alone application's bottom strip: source (audio file or live input), transport of
 // the main file, reference track, export, device line and audio settings. Message thread only.
-class StandaloneBar : public juce::Component, public juce::Timer
+class StandaloneBar : public juce::Component, public theme::UiTimer
 {
 public:
     // The processor must have its file players. A renderer may be given (tests); else its own.

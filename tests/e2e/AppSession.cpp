@@ -380,6 +380,18 @@ double AppSession::cpuSeconds() const
     return ticks / (double) sysconf(_SC_CLK_TCK);
 }
 
+long long AppSession::messageThreadWakeups() const
+{
+    // The main thread's task has the process's id; each time it blocked and was woken counts once.
+    const int pid = readPid(home.getChildFile("app.pid"));
+    if (pid <= 0)
+        return -1;
+    const auto status = juce::File("/proc/" + juce::String(pid) + "/task/" + juce::String(pid) + "/status")
+                            .loadFileAsString();
+    const auto value = status.fromFirstOccurrenceOf("\nvoluntary_ctxt_switches:", false, false).trimStart();
+    return value.isEmpty() ? -1 : value.upToFirstOccurrenceOf("\n", false, false).getLargeIntValue();
+}
+
 bool AppSession::appIsRunning() const { return app != nullptr && app->isRunning(); }
 
 bool AppSession::appIsJackClient() const

@@ -67,6 +67,8 @@ public:
 
     // CPU time (user + system) the app has used so far, in seconds; -1 when unknown.
     double cpuSeconds() const;
+    // How often the app's message thread has blocked and been woken so far; -1 when unknown.
+    long long messageThreadWakeups() const;
     bool appIsRunning() const;
     // Whether the app has opened the JACK device (it is a client of the server).
     bool appIsJackClient() const;

@@ -157,7 +157,10 @@ TEST(E2E, WindowPanelsCardsAndSkins)
 }
 
 // With the editor open and audio running through JACK's dummy backend, the app stays near idle:
-// nothing repaints that did not change. DORVEN_E2E_IDLE_SECONDS sets the measuring time (10 s).
+// nothing repaints that did not change, and the panels' polls wake the message thread no more
+// often than the window's own frame clock does (JUCE's frame timer runs at 100 Hz on a display
+// that reports no refresh rate, as Xvfb; its tooltip window polls the mouse ten times a second).
+// DORVEN_E2E_IDLE_SECONDS sets the measuring time (10 s).
 TEST(E2E, IdleWindowStaysNearIdle)
 {
     DORVEN_E2E_START_OR_SKIP(session);
@@ -166,9 +169,14 @@ TEST(E2E, IdleWindowStaysNearIdle)
     const auto* configured = std::getenv("DORVEN_E2E_IDLE_SECONDS");
     const int seconds = juce::jlimit(2, 120, configured != nullptr ? juce::String(configured).getIntValue() : 10);
     const double before = session.cpuSeconds();
+    const auto wakeupsBefore = session.messageThreadWakeups();
     ASSERT_GE(before, 0.0);
+    ASSERT_GE(wakeupsBefore, 0);
     AppSession::settle(seconds * 1000);
     const double load = (session.cpuSeconds() - before) / (double) seconds;
-    std::cout << "idle CPU load: " << juce::String(load * 100.0, 1) << " % of one core over " << seconds << " s\n";
+    const double wakeups = (double) (session.messageThreadWakeups() - wakeupsBefore) / (double) seconds;
+    std::cout << "idle CPU load: " << juce::String(load * 100.0, 1) << " % of one core over " << seconds
+              << " s; the message thread woke " << juce::String(wakeups, 0) << " times a second\n";
     EXPECT_LT(load, 0.25);
+    EXPECT_LT(wakeups, 155.0);
 }
