@@ -3,6 +3,8 @@
 #include "engine/BandMonitor.h"
 #include "engine/EnvelopeFollower.h"
 #include "engine/FilterDesign.h"
+#include "engine/SimdLevel.h"
+#include "engine/TargetAttributes.h"
 
 #include <algorithm>
 #include <bit>
@@ -325,7 +327,8 @@ void SpectralDynamics::overlapAddPassThrough(int numMain)
     }
 }
 
-void SpectralDynamics::applyGains(const float* gain, int from, int to, int placement)
+__attribute__((always_inline)) inline void SpectralDynamics::applyGains(const float* gain, int from, int to,
+                                                                        int placement)
 {
     float* xr0 = channels[0].re.data();
     float* xi0 = channels[0].im.data();
@@ -376,7 +379,8 @@ void SpectralDynamics::applyGains(const float* gain, int from, int to, int place
     }
 }
 
-void SpectralDynamics::detectorMagnitudes(int placement, DetectorSpectra d, int from, int to)
+__attribute__((always_inline)) inline void SpectralDynamics::detectorMagnitudes(int placement, DetectorSpectra d,
+                                                                                int from, int to)
 {
     const float scale = 4.0f / (float) fftSize;
     float* det = detector.data();
@@ -421,7 +425,8 @@ void SpectralDynamics::detectorMagnitudes(int placement, DetectorSpectra d, int 
     }
 }
 
-void SpectralDynamics::runFrame(int numMain, int numSidechain, BandMonitor* const* monitors)
+__attribute__((always_inline)) inline void SpectralDynamics::runFrameBody(int numMain, int numSidechain,
+                                                                          BandMonitor* const* monitors)
 {
     const double activityStep = (double) hop / (0.03 * sampleRate);
     bool frameActive = false;
@@ -641,5 +646,32 @@ void SpectralDynamics::runFrame(int numMain, int numSidechain, BandMonitor* cons
         for (int j = first; j < n; ++j)
             out[j - first] += y[j] * window[(size_t) j] * overlapNormalisation;
     }
+}
+
+// The frame at the kernels' level: the same code compiled for each (the per-bin loops of the
+// envelopes, gains, smoothing and placements are what the wider vectors speed up).
+void SpectralDynamics::runFrame(int numMain, int numSidechain, BandMonitor* const* monitors)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    switch (simd::activeLevel())
+    {
+        case simd::Level::avx512: runFrameAvx512(numMain, numSidechain, monitors); return;
+        case simd::Level::avx2: runFrameAvx2(numMain, numSidechain, monitors); return;
+        default: break;
+    }
+#endif
+    runFrameBody(numMain, numSidechain, monitors);
+}
+
+DORVEN_TARGET("avx2,fma")
+void SpectralDynamics::runFrameAvx2(int numMain, int numSidechain, BandMonitor* const* monitors)
+{
+    runFrameBody(numMain, numSidechain, monitors);
+}
+
+DORVEN_TARGET("avx512f,avx512dq,avx512vl,avx2,fma")
+void SpectralDynamics::runFrameAvx512(int numMain, int numSidechain, BandMonitor* const* monitors)
+{
+    runFrameBody(numMain, numSidechain, monitors);
 }
 } // namespace dorven

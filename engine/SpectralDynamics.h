@@ -71,6 +71,10 @@ private:
     static constexpr float weightFloor = 0.001f; // a bin with no more weight gets no gain
 
     void runFrame(int numMain, int numSidechain, BandMonitor* const* monitors);
+    // runFrame's work, compiled for each vector level (engine/SimdLevel.h) into the functions below.
+    void runFrameBody(int numMain, int numSidechain, BandMonitor* const* monitors);
+    void runFrameAvx2(int numMain, int numSidechain, BandMonitor* const* monitors);
+    void runFrameAvx512(int numMain, int numSidechain, BandMonitor* const* monitors);
     // Redoes the band's weighting curve unless that would take the frame's curve work past its
     // budget (section evaluations, the first curve of a frame always goes); true when done.
     bool updateBandCurves(Band& band, long& budgetLeft, bool firstOfFrame);
