@@ -2,6 +2,7 @@
 
 #include "engine/FftPlans.h"
 #include "engine/RealFft.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 
 #include <sys/stat.h>
@@ -129,4 +130,24 @@ TEST(FftPlans, MeasuredPlansAreKeptAsWisdomAndMatchTheEstimatedOnes)
     EXPECT_FALSE(plans::useMeasuredPlans(file, { 9 }, &stop));
     EXPECT_FALSE(plans::measuredPlansInUse(9));
     folder.deleteRecursively();
+}
+
+// On a full disk the wisdom is not replaced: the file keeps what it held, no temporary file stays.
+TEST(FftPlans, FullDiskLeavesTheWisdomAsItWas)
+{
+    const auto folder = freshFolder("wisdom-disk");
+    dorven::test::SmallDisk disk(folder, 256 * 1024);
+    if (! disk.isMounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const auto file = folder.getChildFile("FftPlans.wisdom");
+    ASSERT_TRUE(plans::saveWisdom(file));
+    const auto before = file.loadFileAsString();
+    ASSERT_TRUE(before.isNotEmpty());
+
+    ASSERT_TRUE(disk.leaveFree(0));
+    EXPECT_FALSE(plans::saveWisdom(file));
+    EXPECT_EQ(file.loadFileAsString(), before);
+    EXPECT_TRUE(plans::importWisdom(file));
+    disk.clearFiller();
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1) << "no temporary file is left";
 }
