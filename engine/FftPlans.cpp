@@ -217,7 +217,9 @@ bool useMeasuredPlans(const juce::File& wisdomFile, std::initializer_list<int> o
 
 void measurePlansInBackground(const juce::File& wisdomFile)
 {
-    // Joined when the program ends: the stop request ends it at the next plan.
+    // Joined when the program ends: the stop request ends it at the next plan. The cache is made
+    // first, so that it is destroyed only after the worker has been joined.
+    cache();
     static std::jthread worker([wisdomFile](std::stop_token token) {
         std::atomic<bool> stop { false };
         std::stop_callback onStop(token, [&stop] { stop.store(true); });
