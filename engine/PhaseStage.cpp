@@ -359,6 +359,7 @@ void PhaseStage::configure(int newMode, int newResolution)
         return;
 
     mode = newMode;
+    modeForBuilder.store(newMode, std::memory_order_relaxed);
     resolution = newResolution;
     blockSize = mode == 2 ? 1024 : 256;
     fftOrder = log2Of(2 * blockSize);
@@ -474,7 +475,11 @@ void PhaseStage::builderLoop(juce::Thread& thread)
         freeRetiredKernels();
         if (requestCounter.load() == lastServed)
         {
-            thread.wait(10);
+            // The audio thread posts requests without waking anyone, so the builder polls: every
+            // 10 ms while a phase mode may ask for kernels, every 50 ms in Zero Latency, which asks
+            // for none (the first request after a switch waits at most that long; the engine is
+            // muted for the new mode's latency meanwhile).
+            thread.wait(modeForBuilder.load(std::memory_order_relaxed) == 0 ? 50 : 10);
             continue;
         }
 

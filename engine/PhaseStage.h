@@ -128,6 +128,7 @@ private:
     int numChannelsPrepared = 2;
 
     int mode = 0;
+    std::atomic<int> modeForBuilder { 0 }; // mode as the builder reads it, to know how long it may rest
     int resolution = 1;
     int blockSize = 256;
     int fftOrder = 9;

@@ -72,6 +72,26 @@ bool waitForKernel(PhaseStage& stage, int published)
     return false;
 }
 
+// How often the builder thread ("DORVEN kernels") has slept and woken so far, from /proc; -1 unless
+// exactly one such thread runs.
+long long builderWakeups()
+{
+    long long wakeups = -1;
+    int found = 0;
+    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+    {
+        if (task.getChildFile("comm").loadFileAsString().trim() != "DORVEN kernels")
+            continue;
+        ++found;
+        const auto status = task.getChildFile("status").loadFileAsString();
+        wakeups = status.fromFirstOccurrenceOf("\nvoluntary_ctxt_switches:", false, false)
+                      .trimStart()
+                      .upToFirstOccurrenceOf("\n", false, false)
+                      .getLargeIntValue();
+    }
+    return found == 1 ? wakeups : -1;
+}
+
 // The impulse's response at frequency f (Hz), by a direct transform.
 std::complex<double> responseAt(const std::vector<float>& h, double f, double fs)
 {
@@ -422,4 +442,22 @@ TEST(PhaseStage, ProcessNeverAllocates)
         }
         EXPECT_TRUE(stage.isReady());
     }
+}
+
+TEST(PhaseStage, BuilderRestsWhileZeroLatencyAsksForNothing)
+{
+    PhaseStage stage;
+    stage.prepare(48000.0, 2); // Zero Latency: no kernel is ever requested
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto before = builderWakeups();
+    ASSERT_GE(before, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LT(builderWakeups() - before, 20) << "the builder polls while there is nothing to build";
+
+    // A phase mode configured from there is served as before.
+    stage.configure(1, 1);
+    const int published = stage.getKernelsPublished();
+    ASSERT_TRUE(stage.postRequest(noBands().data()));
+    EXPECT_TRUE(waitForKernel(stage, published + 1));
+    EXPECT_EQ(stage.currentKernelId(), stage.getConfigurationCounter());
 }
