@@ -2,6 +2,7 @@
 #include "graph/FrequencyGraph.h"
 
 #include "engine/AnalysisGrid.h"
+#include "engine/BellRefinement.h"
 #include "engine/EqMatchFit.h"
 #include "engine/PluginProcessor.h"
 
@@ -95,14 +96,18 @@ void FrequencyGraph::finishSketch()
     int free = 0;
     for (const auto& band : curves.bands)
         free += band.used ? 0 : 1;
-    const auto fitted = fitBells(target, std::min(free, 8), processor.currentSampleRate(), &weights,
-                                 curves.bands[0].analog);
+    // The greedy fit sets each bell's gain at its centre only; the refinement makes the bells follow
+    // the drawing at every point it covers, with gains the parameters can hold at this gain scale.
+    const bool analog = curves.bands[0].analog;
+    const float scale = gainScaleFactor();
+    const auto fitted =
+        refineBells(fitBells(target, std::min(free, 8), processor.currentSampleRate(), &weights, analog), target,
+                    weights, processor.currentSampleRate(), 30.0 * scale, analog);
 
     std::vector<int> written;
     if (! fitted.empty())
     {
         processor.stateManager.pushUndo();
-        const float scale = gainScaleFactor();
         for (auto band : fitted)
         {
             const int slot = actions.firstFreeSlot();
