@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <regex>
 #include <set>
 
 namespace
@@ -272,5 +273,29 @@ TEST(Layering, InterfaceNeverTakesABandProcessor)
     }
     EXPECT_TRUE(offenders.isEmpty()) << "interface code takes a band processor or another test-only engine "
                                         "object (read the band monitors instead):\n"
+                                     << offenders.joinIntoString("\n");
+}
+
+TEST(Layering, InterfacePollsRideTheFrameClock)
+{
+    const auto root = dorven::test::sourceRoot();
+    ASSERT_TRUE(root.isDirectory());
+
+    // A class deriving from juce::Timer wakes the message thread on its own schedule;
+    // theme::UiTimer rides the window's frame callback instead (the clock's own fallback timer is
+    // the one exception). One-shot calls such as juce::Timer::callAfterDelay are not polls.
+    const std::regex ownTimer(R"re([:,]\s*(public|private|protected)?\s*(juce::)?(Multi)?Timer\b)re");
+    juce::StringArray offenders;
+    for (const auto& file : dorven::test::programSources())
+    {
+        const auto path = file.getRelativePathFrom(root).replaceCharacter('\\', '/');
+        if (! isInterfaceFile(path) || path.startsWith("editor/theme/UiTimer."))
+            continue;
+        const auto code = codeOnly(file.loadFileAsString()).toStdString();
+        if (std::regex_search(code, ownTimer))
+            offenders.add(path);
+    }
+    EXPECT_TRUE(offenders.isEmpty()) << "interface code with a juce::Timer of its own (derive from "
+                                        "dorven::theme::UiTimer):\n"
                                      << offenders.joinIntoString("\n");
 }
