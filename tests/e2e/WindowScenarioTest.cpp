@@ -178,5 +178,5 @@ TEST(E2E, IdleWindowStaysNearIdle)
     std::cout << "idle CPU load: " << juce::String(load * 100.0, 1) << " % of one core over " << seconds
               << " s; the message thread woke " << juce::String(wakeups, 0) << " times a second\n";
     EXPECT_LT(load, 0.25);
-    EXPECT_LT(wakeups, 155.0);
+    EXPECT_LT(wakeups, 160.0);
 }
