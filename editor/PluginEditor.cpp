@@ -191,9 +191,14 @@ void DorvenAudioProcessorEditor::setPresetBrowserVisible(bool visible)
 
 void DorvenAudioProcessorEditor::languageChanged()
 {
+    // Card handles and the dynamic section's title take the width of their translated titles.
     for (auto* rack : { &bandRack, &moduleRack })
         for (auto* card : rack->getCards())
+        {
             card->updateTooltips();
+            card->resized();
+        }
+    bandEditor.getDynamicPanel()->resized();
     bandEditor.setTitle(dorven::i18n::tr("Band"));
     if (helpOverlay.isVisible())
         showHelp();

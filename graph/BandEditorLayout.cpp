@@ -79,13 +79,14 @@ BandEditorLayout layoutBandEditor(int width, int height, bool bandShown)
     return l;
 }
 
-DynamicPanelLayout layoutDynamicPanel(int width, int height, bool freeTrigger)
+DynamicPanelLayout layoutDynamicPanel(int width, int height, bool freeTrigger, int titleWidth)
 {
     DynamicPanelLayout l;
     auto inner = innerArea(width, height, 20, 12);
 
     auto header = takeTop(inner, 34);
-    l.title = takeLeft(header, juce::jmax(0, juce::jmin(inner.getWidth() - 14, 100)));
+    const int titleRoom = juce::jmax(100, juce::jmin(titleWidth + 8, inner.getWidth() - 48 - 14 - 72 - 8));
+    l.title = takeLeft(header, juce::jmax(0, juce::jmin(inner.getWidth() - 14, titleRoom)));
     l.dynamicSwitch = takeLeft(header, 48).withSizeKeepingCentre(48, 24);
     header.setWidth(juce::jmax(0, header.getWidth() - 14));
     l.sidechainButton = takeRight(header, 72).withSizeKeepingCentre(72, 28);

@@ -26,8 +26,9 @@ struct DynamicPanelLayout
     juce::Rectangle<int> meter, status; // the status row: meter track piece and status text
 };
 
-// Layout of the dynamic section; freeTrigger makes room for LOW and HIGH.
-DynamicPanelLayout layoutDynamicPanel(int width, int height, bool freeTrigger);
+// Layout of the dynamic section; freeTrigger makes room for LOW and HIGH. The title is 100 px wide,
+// or as wide as titleWidth (the drawn title's width) needs while the switch and SC keep their room.
+DynamicPanelLayout layoutDynamicPanel(int width, int height, bool freeTrigger, int titleWidth = 0);
 
 // Width in px of the dynamic gain meter's bar over a 110 px track; 0 when inactive or without range.
 float meterBarWidth(float gainDb, float rangeDb, bool active);

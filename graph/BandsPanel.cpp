@@ -158,17 +158,20 @@ void BandsPanel::paint(juce::Graphics& g)
     theme::drawSectionTitle(g, "Bands", headerArea.toFloat(), theme::colourOf(Role::textDim));
 
     const int used = (int) std::count_if(bands.begin(), bands.end(), [](const BandSettings& b) { return b.used; });
-    g.setFont(theme::themeFont(12.0f));
+    const auto countFont = theme::themeFont(12.0f);
+    g.setFont(countFont);
     g.setColour(theme::colourOf(Role::textFaint));
-    if (headerArea.getWidth() > 100)
-        g.drawText(juce::String(used) + " / " + juce::String(numBands), headerArea.withTrimmedLeft(58),
-                   juce::Justification::centredLeft, true);
+    // The count follows the title, as long as it fits whole beside it.
+    const auto count = juce::String(used) + " / " + juce::String(numBands);
+    const int countX = (int) std::ceil(theme::sectionTitleWidth("Bands")) + 10;
+    if ((float) (headerArea.getWidth() - countX) >= countFont.getStringWidthFloat(count))
+        g.drawText(count, headerArea.withTrimmedLeft(countX), juce::Justification::centredLeft, false);
 
     if (used == 0)
     {
         g.setFont(theme::themeFont(12.5f));
         g.drawFittedText(i18n::tr("No bands yet. Double-click the graph or press \"+ Add band\"."), rowArea,
-                         juce::Justification::centredLeft, 2);
+                         juce::Justification::centredLeft, 2, theme::minimumTextScale);
         return;
     }
 

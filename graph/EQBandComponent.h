@@ -34,12 +34,15 @@ public:
     using CurveView = BandCurveView;
 
     // The dynamic section: paints and lays out through its owner, which keeps its controls.
-    class DynamicPanel : public juce::Component
+    class DynamicPanel : public juce::Component, public juce::SettableTooltipClient
     {
     public:
         explicit DynamicPanel(EQBandComponent& o) : owner(o) {}
         void paint(juce::Graphics& g) override { owner.paintDynamicPanel(g); }
         void resized() override { owner.layoutDynamicPanel(); }
+        // The status line may be cut short: hovering it shows it whole as the tooltip.
+        void mouseMove(const juce::MouseEvent& e) override { owner.dynamicPanelHovered(e.getPosition()); }
+        void mouseExit(const juce::MouseEvent&) override { setTooltip({}); }
 
     private:
         EQBandComponent& owner;
@@ -65,6 +68,7 @@ public:
     void finishLearn(bool apply);
     void layoutDynamicPanel();
     void paintDynamicPanel(juce::Graphics& g);
+    void dynamicPanelHovered(juce::Point<int> position);
 
     void paint(juce::Graphics& g) override;
     void resized() override;

@@ -251,7 +251,8 @@ void EQBandComponent::layoutDynamicPanel()
 {
     auto& panel = *dynamicPanel;
     layoutFreeTrigger = band >= 0 && actions.readBand(band).freeTrigger;
-    dynamicLayout = dorven::layoutDynamicPanel(panel.getWidth(), panel.getHeight(), layoutFreeTrigger);
+    dynamicLayout = dorven::layoutDynamicPanel(panel.getWidth(), panel.getHeight(), layoutFreeTrigger,
+                                               (int) std::ceil(theme::sectionTitleWidth("Dynamic EQ")));
     const auto& l = dynamicLayout;
     dynamicArea = panel.getLocalBounds();
     dynamicTitleArea = l.title;
@@ -272,6 +273,13 @@ void EQBandComponent::layoutDynamicPanel()
     triggerHighKnob.setVisible(layoutFreeTrigger);
 }
 
+void EQBandComponent::dynamicPanelHovered(juce::Point<int> position)
+{
+    const auto tip = band >= 0 && dynamicLayout.status.contains(position) ? dynamicStatus : juce::String();
+    if (dynamicPanel->getTooltip() != tip)
+        dynamicPanel->setTooltip(tip);
+}
+
 void EQBandComponent::paintDynamicPanel(juce::Graphics& g)
 {
     const auto& l = dynamicLayout;
@@ -281,7 +289,7 @@ void EQBandComponent::paintDynamicPanel(juce::Graphics& g)
         g.setFont(theme::themeFont(13.0f));
         g.setColour(theme::colourOf(Role::textFaint));
         g.drawFittedText(i18n::tr("Select a Bell, Shelf or Tilt band to make its gain follow the signal level"),
-                         dynamicArea.reduced(24, 40), juce::Justification::centred, 2);
+                         dynamicArea.reduced(24, 40), juce::Justification::centred, 2, theme::minimumTextScale);
         return;
     }
 
@@ -300,6 +308,6 @@ void EQBandComponent::paintDynamicPanel(juce::Graphics& g)
 
     g.setFont(theme::themeFont(12.0f));
     g.setColour(theme::colourOf(meterActive ? Role::textDim : Role::textFaint));
-    g.drawFittedText(dynamicStatus, l.status, juce::Justification::centredLeft, 1, 0.85f);
+    g.drawFittedText(dynamicStatus, l.status, juce::Justification::centredLeft, 1, theme::minimumTextScale);
 }
 } // namespace dorven

@@ -273,19 +273,19 @@ void GraphOverlayPainter::paintTips()
         {
             g.setFont(theme::themeFont(14.5f));
             g.setColour(colourOf(Role::text).withAlpha(0.6f));
-            g.drawFittedText(lines[i], area, juce::Justification::centred, 1, 0.85f);
+            g.drawFittedText(lines[i], area, juce::Justification::centred, 1, theme::minimumTextScale);
         }
         else if (i < 3)
         {
             g.setFont(theme::themeFont(14.5f, juce::Font::bold));
             g.setColour(colourOf(Role::text).withAlpha(0.95f));
-            g.drawFittedText(lines[i], area, juce::Justification::centredLeft, 1, 0.85f);
+            g.drawFittedText(lines[i], area, juce::Justification::centredLeft, 1, theme::minimumTextScale);
         }
         else
         {
             g.setFont(theme::themeFont(12.5f));
             g.setColour(colourOf(Role::textFaint));
-            g.drawFittedText(lines[i], area, juce::Justification::centredLeft, 1, 0.85f);
+            g.drawFittedText(lines[i], area, juce::Justification::centredLeft, 1, theme::minimumTextScale);
         }
     }
 }

@@ -229,7 +229,7 @@ void GraphPanel::paint(juce::Graphics& g)
         g.setFont(font);
         g.setColour(dim);
         g.drawFittedText(i18n::tr("Analyzer"), layout.analyzerLabel.withTrimmedRight(8),
-                         juce::Justification::centredRight, 1, 0.75f);
+                         juce::Justification::centredRight, 1, theme::minimumTextScale);
     }
 }
 } // namespace dorven

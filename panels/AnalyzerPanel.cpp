@@ -105,7 +105,8 @@ AnalyzerPanel::Layout AnalyzerPanel::layoutFor(juce::Rectangle<int> bounds)
     auto combos = juce::Rectangle<int>(rowX, area.getY(), rowWidth, juce::jmin(28, area.getHeight()));
     area.removeFromTop(combos.getHeight());
 
-    const int c = juce::jmax(0, (rowWidth - 12) * 31 / 100);
+    // Resolution and range take 29.5 % each; the speed names are the longest.
+    const int c = juce::jmax(0, (rowWidth - 12) * 59 / 200);
     auto column = [&](juce::Rectangle<int>& row, int width)
     {
         const auto r = row.removeFromLeft(width);
@@ -120,11 +121,14 @@ AnalyzerPanel::Layout AnalyzerPanel::layoutFor(juce::Rectangle<int> bounds)
     l.range = column(combos, c);
 
     area.removeFromTop(8);
-    auto switches = area.removeFromTop(22);
-    const int third = switches.getWidth() / 3;
-    l.hold = switches.removeFromLeft(third);
-    l.tilt = switches.removeFromLeft(third);
-    l.sc = switches;
+    // The switch row spans the combo row. "SC" needs only its track and two letters; "Hold" and "Tilt"
+    // share the rest for their captions, 6 px apart.
+    auto switches = juce::Rectangle<int>(rowX, area.getY(), rowWidth, juce::jmin(22, area.getHeight()));
+    l.sc = switches.removeFromRight(juce::jmin(60, switches.getWidth() / 3));
+    switches.removeFromRight(juce::jmin(6, switches.getWidth()));
+    l.hold = switches.removeFromLeft(juce::jmax(0, (switches.getWidth() - 6) / 2));
+    switches.removeFromLeft(juce::jmin(6, switches.getWidth()));
+    l.tilt = switches;
     return l;
 }
 
@@ -152,6 +156,6 @@ void AnalyzerPanel::paint(juce::Graphics& g)
         { &layout.rangeCaption, i18n::tr("RANGE") },
     };
     for (const auto& [area, text] : captions)
-        g.drawText(text, area->withTrimmedLeft(4), juce::Justification::centredLeft, true);
+        g.drawFittedText(text, area->withTrimmedLeft(4), juce::Justification::centredLeft, 1, theme::minimumTextScale);
 }
 } // namespace dorven

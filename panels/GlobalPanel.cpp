@@ -7,6 +7,8 @@
 #include "panels/ComboSelection.h"
 #include "state/Translations.h"
 
+#include <cmath>
+
 namespace dorven
 {
 using theme::Role;
@@ -105,8 +107,10 @@ void GlobalPanel::timerCallback()
 {
     const bool autoGain = autoGainValue->load(std::memory_order_relaxed) >= 0.5f;
     autoGainSwitch.setToggleState(autoGain, juce::dontSendNotification);
-    const auto autoCaption = autoGain ? i18n::tr("Auto Gain") + " " + formatGain(processor.engine.getAutoGainDb(), 1, true)
-                                      : i18n::tr("Auto Gain");
+    // Switched on, each switch names its value in a short form, as "Match {db}" does for level match.
+    const auto autoCaption =
+        autoGain ? i18n::trFormat("Auto {db}", { { "db", formatGain(processor.engine.getAutoGainDb(), 1, true) } })
+                 : i18n::tr("Auto Gain");
     if (autoGainSwitch.getButtonText() != autoCaption)
         autoGainSwitch.setButtonText(autoCaption);
 
@@ -120,6 +124,10 @@ void GlobalPanel::timerCallback()
               : i18n::tr("Level Match");
     if (levelMatchSwitch.getButtonText() != matchCaption)
         levelMatchSwitch.setButtonText(matchCaption);
+    // The captions change with the values and the language; the switch row follows their widths.
+    if (const auto wanted = currentLayout();
+        wanted.autoGain != layout.autoGain || wanted.levelMatch != layout.levelMatch)
+        resized();
 
     const bool scalable = anyScalableBand(processor);
     scaleKnob.setEnabledWithHint(scalable,
@@ -128,7 +136,7 @@ void GlobalPanel::timerCallback()
         scaleKnob.setTooltipText(scaleTooltip);
 }
 
-GlobalPanel::Layout GlobalPanel::layoutFor(juce::Rectangle<int> bounds)
+GlobalPanel::Layout GlobalPanel::layoutFor(juce::Rectangle<int> bounds, int autoGainCaption, int levelMatchCaption)
 {
     Layout l;
     const auto area = bounds.reduced(18, 12);
@@ -138,9 +146,19 @@ GlobalPanel::Layout GlobalPanel::layoutFor(juce::Rectangle<int> bounds)
     l.title = top.removeFromLeft(80);
     l.character = top.removeFromRight(96);
 
+    // A gap of 6 between the two switches, so a caption on the left never runs into the switch on the right.
     auto switches = rest.removeFromBottom(24);
-    switches = switches.withX(bounds.getX() + 10).withWidth(juce::jmax(0, bounds.getWidth() - 20)).reduced(0, 1);
-    l.autoGain = switches.removeFromLeft(switches.getWidth() / 2);
+    switches = switches.withX(bounds.getX() + 6).withWidth(juce::jmax(0, bounds.getWidth() - 12)).reduced(0, 1);
+    const int room = juce::jmax(0, switches.getWidth() - 6);
+    int left = room / 2;
+    if (autoGainCaption + levelMatchCaption > 0)
+    {
+        const int track = theme::ToggleSwitch::captionX((float) switches.getHeight());
+        const int captions = juce::jmax(0, room - 2 * track);
+        left = juce::jmin(room, track + captions * autoGainCaption / (autoGainCaption + levelMatchCaption));
+    }
+    l.autoGain = switches.removeFromLeft(left);
+    switches.removeFromLeft(juce::jmin(6, switches.getWidth()));
     l.levelMatch = switches;
 
     rest.removeFromBottom(4);
@@ -152,9 +170,17 @@ GlobalPanel::Layout GlobalPanel::layoutFor(juce::Rectangle<int> bounds)
     return l;
 }
 
+GlobalPanel::Layout GlobalPanel::currentLayout() const
+{
+    const auto captionWidth = [](const theme::ToggleSwitch& s) {
+        return (int) std::ceil(theme::ToggleSwitch::captionFont().getStringWidthFloat(s.getButtonText()));
+    };
+    return layoutFor(getLocalBounds(), captionWidth(autoGainSwitch), captionWidth(levelMatchSwitch));
+}
+
 void GlobalPanel::resized()
 {
-    layout = layoutFor(getLocalBounds());
+    layout = currentLayout();
     characterBox.setBounds(layout.character);
     autoGainSwitch.setBounds(layout.autoGain);
     levelMatchSwitch.setBounds(layout.levelMatch);

@@ -30,7 +30,9 @@ public:
 
     // Whether some used, switched-on band has a shape that the gain scale acts on.
     static bool anyScalableBand(DorvenAudioProcessor& processor);
-    static Layout layoutFor(juce::Rectangle<int> bounds);
+    // The switch row is shared in proportion to the widths the two captions need (autoGainCaption and
+    // levelMatchCaption, in pixels at full scale), each switch keeping its track; halves when both are 0.
+    static Layout layoutFor(juce::Rectangle<int> bounds, int autoGainCaption = 0, int levelMatchCaption = 0);
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -40,6 +42,8 @@ public:
     juce::ComboBox characterBox;
 
 private:
+    Layout currentLayout() const;
+
     void autoGainClicked();
     void levelMatchClicked();
     void characterChosen();

@@ -375,6 +375,29 @@ void StandaloneBar::mouseDrag(const juce::MouseEvent& e)
         seekToX(e.position.x);
 }
 
+void StandaloneBar::mouseMove(const juce::MouseEvent& e)
+{
+    juce::String tip;
+    if (statusArea.contains(e.getPosition()))
+    {
+        const auto view = computeViewState();
+        tip = view.progressPercent >= 0 ? i18n::trFormat("Exporting... {p} %   (click Export again to cancel)",
+                                                         { { "p", juce::String(view.progressPercent) } })
+                                        : view.status;
+    }
+    else if (deviceArea.contains(e.getPosition()))
+    {
+        tip = exportMessage.isNotEmpty() ? exportMessage + "\n" + deviceStatus : deviceStatus;
+    }
+    if (getTooltip() != tip)
+        setTooltip(tip);
+}
+
+void StandaloneBar::mouseExit(const juce::MouseEvent&)
+{
+    setTooltip({});
+}
+
 void StandaloneBar::timerCallback()
 {
     const bool playing = player.isPlaying();

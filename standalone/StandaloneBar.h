@@ -21,7 +21,7 @@ class FilePlayer;
 
 // The stand-alone application's bottom strip: source (audio file or live input), transport of
 // the main file, reference track, export, device line and audio settings. Message thread only.
-class StandaloneBar : public juce::Component, public theme::UiTimer
+class StandaloneBar : public juce::Component, public theme::UiTimer, public juce::SettableTooltipClient
 {
 public:
     // The processor must have its file players. A renderer may be given (tests); else its own.
@@ -75,6 +75,9 @@ public:
     void resized() override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
+    // The status lines may be cut short: hovering one shows it whole as the tooltip.
+    void mouseMove(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
     void timerCallback() override;
 
 private:

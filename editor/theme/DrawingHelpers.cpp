@@ -188,11 +188,25 @@ juce::String toDisplayUpperCase(const juce::String& text)
     return juce::String(juce::CharPointer_UTF32(reinterpret_cast<const juce::CharPointer_UTF32::CharType*>(out.data())));
 }
 
+namespace
+{
+juce::Font sectionTitleFont()
+{
+    return themeFont(11.5f, juce::Font::bold).withExtraKerningFactor(0.14f);
+}
+} // namespace
+
+float sectionTitleWidth(const juce::String& title)
+{
+    return sectionTitleFont().getStringWidthFloat(toDisplayUpperCase(i18n::tr(title)));
+}
+
 void drawSectionTitle(juce::Graphics& g, const juce::String& title, juce::Rectangle<float> area, juce::Colour colour)
 {
-    g.setFont(themeFont(11.5f, juce::Font::bold).withExtraKerningFactor(0.14f));
+    g.setFont(sectionTitleFont());
     g.setColour(colour);
-    g.drawText(toDisplayUpperCase(i18n::tr(title)), area, juce::Justification::centredLeft, true);
+    g.drawFittedText(toDisplayUpperCase(i18n::tr(title)), area.toNearestInt(), juce::Justification::centredLeft, 1,
+                     minimumTextScale);
 }
 
 void drawGlassPanel(juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, float shadowAmount,

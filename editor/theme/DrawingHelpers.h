@@ -8,6 +8,10 @@ namespace dorven::theme
 // The only way the theme builds fonts: a named face that is not installed draws no glyphs.
 juce::Font themeFont(float height, int styleFlags = juce::Font::plain);
 
+// The narrowest a line of text is squeezed to fit its box before it is cut short with dots: labels,
+// box items, buttons, toggles, tabs and titles draw through juce's fitted text with this scale.
+inline constexpr float minimumTextScale = 0.8f;
+
 // Colour of band i (0-based; any integer): entry |i| mod 8 of the fixed band table.
 juce::Colour bandColour(int band);
 
@@ -20,7 +24,11 @@ void strokeWithGlow(juce::Graphics& g, const juce::Path& path, juce::Colour colo
 // Upper-cases titles independently of the process locale (Latin-1 and Cyrillic letters included).
 juce::String toDisplayUpperCase(const juce::String& text);
 
-// The translated, upper-cased title, bold 11.5 with extra kerning, left-aligned and centred vertically.
+// Width in pixels of a section title as drawSectionTitle draws it unsqueezed (translated, upper-cased).
+float sectionTitleWidth(const juce::String& title);
+
+// The translated, upper-cased title, bold 11.5 with extra kerning, left-aligned and centred vertically
+// (fitted to the area down to minimumTextScale).
 void drawSectionTitle(juce::Graphics& g, const juce::String& title, juce::Rectangle<float> area, juce::Colour colour);
 
 // A translucent rounded panel with optional shadow and accent glow, sheen, border and highlight.

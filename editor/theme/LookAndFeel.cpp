@@ -157,13 +157,14 @@ void LookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bo
         return;
     }
 
+    // Too wide: a smaller font down to three quarters of the height, then narrower glyphs.
     const float fitted = juce::jmax((float) textBox.getWidth() * font.getHeight() / captionWidth, 0.75f * font.getHeight());
     font = font.withHeight(juce::jlimit(0.1f, 10000.0f, fitted));
     g.setFont(font);
     g.setColour(button.findColour(button.getToggleState() ? juce::TextButton::textColourOnId
                                                           : juce::TextButton::textColourOffId)
                     .withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f));
-    g.drawFittedText(caption, textBox, juce::Justification::centred, 1, 1.0f);
+    g.drawFittedText(caption, textBox, juce::Justification::centred, 1, minimumTextScale);
 }
 
 void LookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool over, bool down)
@@ -176,7 +177,8 @@ void LookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button
         colour = colour.withMultipliedAlpha(0.5f);
     g.setColour(colour);
     g.setFont(themeFont(12.0f, juce::Font::bold));
-    g.drawText(button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, true);
+    g.drawFittedText(button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, 1,
+                     minimumTextScale);
 }
 
 //==============================================================================
@@ -266,7 +268,7 @@ void LookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
     g.fillAll(label.findColour(juce::Label::backgroundColourId));
     g.setColour(label.findColour(juce::Label::textColourId).withMultipliedAlpha(label.isEnabled() ? 1.0f : 0.45f));
     g.setFont(label.getFont());
-    g.drawFittedText(label.getText(), label.getLocalBounds(), label.getJustificationType(), 1, 1.0f);
+    g.drawFittedText(label.getText(), label.getLocalBounds(), label.getJustificationType(), 1, minimumTextScale);
 }
 
 //==============================================================================

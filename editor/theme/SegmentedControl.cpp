@@ -123,7 +123,7 @@ void SegmentedControl::paint(juce::Graphics& g)
         g.setColour(colour.withMultipliedAlpha(a));
         g.drawFittedText(items[i], juce::roundToInt(2.0f + (float) i * sw) + 4, 2,
                          juce::jmax(0, juce::roundToInt(sw) - 8), juce::jmax(0, juce::roundToInt(sh)),
-                         juce::Justification::centred, 1, 0.8f);
+                         juce::Justification::centred, 1, minimumTextScale);
     }
 }
 } // namespace dorven::theme

@@ -3,6 +3,8 @@
 #include "editor/theme/DrawingHelpers.h"
 #include "editor/theme/Palette.h"
 
+#include <cmath>
+
 namespace dorven::theme
 {
 ToggleSwitch::ToggleSwitch(const juce::String& caption, juce::Colour accentColour)
@@ -22,6 +24,22 @@ juce::Rectangle<float> ToggleSwitch::trackBounds(float height)
 {
     const float e = juce::jmax(0.0f, juce::jmin(height - 2.0f, 18.0f));
     return { 1.0f, (height - e) / 2.0f, 1.9f * e, e };
+}
+
+int ToggleSwitch::captionX(float height)
+{
+    const auto track = trackBounds(height);
+    return (int) (track.getRight()) + 8;
+}
+
+juce::Font ToggleSwitch::captionFont()
+{
+    return themeFont(13.0f);
+}
+
+int ToggleSwitch::widthForCaption(float height) const
+{
+    return captionX(height) + (int) std::ceil(captionFont().getStringWidthFloat(getButtonText()));
 }
 
 void ToggleSwitch::paintButton(juce::Graphics& g, bool over, bool /*down*/)
@@ -58,11 +76,11 @@ void ToggleSwitch::paintButton(juce::Graphics& g, bool over, bool /*down*/)
     const auto text = getButtonText();
     if (text.isNotEmpty())
     {
-        const int trackEnd = (int) (1.9f * e + 1.0f);
-        g.setFont(themeFont(13.0f));
+        const int x = captionX((float) getHeight());
+        g.setFont(captionFont());
         g.setColour((on ? pal[Role::text] : pal[Role::textDim]).withMultipliedAlpha(a));
-        g.drawFittedText(text, trackEnd + 8, 0, juce::jmax(0, getWidth() - trackEnd - 8), getHeight(),
-                         juce::Justification::centredLeft, 1, 0.8f);
+        g.drawFittedText(text, x, 0, juce::jmax(0, getWidth() - x), getHeight(), juce::Justification::centredLeft, 1,
+                         minimumTextScale);
     }
 }
 } // namespace dorven::theme

@@ -18,6 +18,11 @@ public:
 
     // Track geometry for a switch of the given height: (1, y, 1.9 e, e) with e = min(height - 2, 18).
     static juce::Rectangle<float> trackBounds(float height);
+    // Where the caption starts for a switch of the given height (8 px after the track), and its font.
+    static int captionX(float height);
+    static juce::Font captionFont();
+    // The width that shows the caption whole at full scale for a switch of the given height.
+    int widthForCaption(float height) const;
 
     // Remaps accent and repaints. Message thread.
     void paletteChanged(const Palette& oldPalette) override;

@@ -186,6 +186,7 @@ void ParameterKnob::paint(juce::Graphics& g)
     g.setColour(isEnabled() ? theme::colourOf(Role::textDim)
                             : theme::colourOf(Role::textFaint).withAlpha((juce::uint8) 0x99));
     const int h = juce::jmin(getHeight(), 16);
-    g.drawFittedText(caption, 0, getHeight() - h, getWidth(), h, juce::Justification::centredTop, 1, 1.0f);
+    g.drawFittedText(caption, 0, getHeight() - h, getWidth(), h, juce::Justification::centredTop, 1,
+                     theme::minimumTextScale);
 }
 } // namespace dorven

@@ -309,6 +309,11 @@ TEST(BandEditorMeter, DynamicPanelLayout)
     EXPECT_EQ(l.meter, juce::Rectangle<int>(20, 230, 110, 20));
     EXPECT_EQ(l.status, juce::Rectangle<int>(142, 230, 258, 20));
 
+    // A longer title (another language) pushes the switch along, as far as SC leaves room.
+    EXPECT_EQ(layoutDynamicPanel(400, 260, false, 130).title, juce::Rectangle<int>(20, 12, 138, 34));
+    EXPECT_EQ(layoutDynamicPanel(400, 260, false, 130).dynamicSwitch.getX(), 158);
+    EXPECT_EQ(layoutDynamicPanel(400, 260, false, 400).title.getWidth(), 360 - 142);
+
     const auto free = layoutDynamicPanel(400, 260, true);
     EXPECT_EQ(free.threshold.getWidth(), 60);
     EXPECT_EQ(free.triggerHigh, juce::Rectangle<int>(320, 76, 60, 148));

@@ -118,15 +118,16 @@ TEST(AnalyzerPanel, LayoutColumnsAndRows)
     const auto l = AnalyzerPanel::layoutFor({ 0, 0, 400, 180 });
     EXPECT_EQ(l.title, juce::Rectangle<int>(18, 12, 364, 22));
     EXPECT_EQ(l.mode, juce::Rectangle<int>(18, 40, 364, 28));
-    // Caption and combo rows: x 12 to 388, R = 376, c = 364 * 31 / 100 = 112.
-    EXPECT_EQ(l.resolutionCaption, juce::Rectangle<int>(12, 74, 112, 14));
-    EXPECT_EQ(l.resolution, juce::Rectangle<int>(12, 88, 112, 28));
-    EXPECT_EQ(l.speed, juce::Rectangle<int>(130, 88, 140, 28));
-    EXPECT_EQ(l.range, juce::Rectangle<int>(276, 88, 112, 28));
+    // Caption and combo rows: x 12 to 388, R = 376, c = 364 * 59 / 200 = 107.
+    EXPECT_EQ(l.resolutionCaption, juce::Rectangle<int>(12, 74, 107, 14));
+    EXPECT_EQ(l.resolution, juce::Rectangle<int>(12, 88, 107, 28));
+    EXPECT_EQ(l.speed, juce::Rectangle<int>(125, 88, 150, 28));
+    EXPECT_EQ(l.range, juce::Rectangle<int>(281, 88, 107, 28));
     EXPECT_EQ(l.rangeCaption.getX(), l.range.getX());
-    EXPECT_EQ(l.hold, juce::Rectangle<int>(18, 124, 121, 22));
-    EXPECT_EQ(l.tilt, juce::Rectangle<int>(139, 124, 121, 22));
-    EXPECT_EQ(l.sc, juce::Rectangle<int>(260, 124, 122, 22));
+    // The switches span the combo row: "SC" 60 wide at the right, "Hold" and "Tilt" share the rest.
+    EXPECT_EQ(l.hold, juce::Rectangle<int>(12, 124, 152, 22));
+    EXPECT_EQ(l.tilt, juce::Rectangle<int>(170, 124, 152, 22));
+    EXPECT_EQ(l.sc, juce::Rectangle<int>(328, 124, 60, 22));
 
     const auto tiny = AnalyzerPanel::layoutFor({ 0, 0, 30, 40 });
     for (const auto& r : { tiny.mode, tiny.resolution, tiny.speed, tiny.range, tiny.hold, tiny.sc })

@@ -73,7 +73,7 @@ TEST(GlobalPanel, AutoGainTakesOneUndoStepAndFollowsTheParameter)
     rig.clickOn(rig.panel.autoGainSwitch);
     EXPECT_FLOAT_EQ(raw(processor, "autoGain"), 1.0f);
     EXPECT_TRUE(rig.panel.autoGainSwitch.getToggleState());
-    EXPECT_EQ(rig.panel.autoGainSwitch.getButtonText(), "Auto Gain 0.0 dB");
+    EXPECT_EQ(rig.panel.autoGainSwitch.getButtonText(), "Auto 0.0 dB");
     EXPECT_EQ(processor.stateManager.getNumUndoSteps(), steps + 1);
 
     // The new value comes from the parameter even when the switch still shows the old state.
@@ -98,7 +98,7 @@ TEST(GlobalPanel, AutoGainTakesOneUndoStepAndFollowsTheParameter)
     rig.panel.timerCallback();
     const float db = processor.engine.getAutoGainDb();
     EXPECT_LT(db, -0.5f);
-    EXPECT_EQ(rig.panel.autoGainSwitch.getButtonText(), "Auto Gain " + dorven::formatGain(db, 1, true));
+    EXPECT_EQ(rig.panel.autoGainSwitch.getButtonText(), "Auto " + dorven::formatGain(db, 1, true));
     EXPECT_TRUE(rig.panel.autoGainSwitch.getButtonText().contains("-"));
     processor.releaseResources();
 }
@@ -144,8 +144,13 @@ TEST(GlobalPanel, Layout)
     const auto l = GlobalPanel::layoutFor({ 0, 0, 420, 200 });
     EXPECT_EQ(l.title, juce::Rectangle<int>(18, 12, 80, 22));
     EXPECT_EQ(l.character, juce::Rectangle<int>(292, 12, 96, 22));
-    EXPECT_EQ(l.autoGain, juce::Rectangle<int>(10, 165, 200, 22));
-    EXPECT_EQ(l.levelMatch, juce::Rectangle<int>(210, 165, 200, 22));
+    EXPECT_EQ(l.autoGain, juce::Rectangle<int>(6, 165, 201, 22));
+    EXPECT_EQ(l.levelMatch, juce::Rectangle<int>(213, 165, 201, 22));
+
+    // Captions of 60 and 120 px share what the two tracks (43 px each at 22 high) leave: 316 px.
+    const auto shared = GlobalPanel::layoutFor({ 0, 0, 420, 200 }, 60, 120);
+    EXPECT_EQ(shared.autoGain, juce::Rectangle<int>(6, 165, 43 + 316 / 3, 22));
+    EXPECT_EQ(shared.levelMatch.getRight(), 414);
     EXPECT_EQ(l.in, juce::Rectangle<int>(18, 36, 128, 124));
     EXPECT_EQ(l.out, juce::Rectangle<int>(146, 36, 128, 124));
     EXPECT_EQ(l.scale, juce::Rectangle<int>(274, 36, 128, 124));
