@@ -7,6 +7,8 @@
 #include "engine/PluginProcessor.h"
 #include "graph/editing/BandActions.h"
 
+#include <tuple>
+
 namespace dorven
 {
 using theme::Role;
@@ -407,6 +409,14 @@ MatchPanel::Layout MatchPanel::layoutFor(juce::Rectangle<int> bounds)
     ref.removeFromLeft(8);
     l.refStatus = ref;
 
+    // Too narrow beside the buttons for a file name: the status takes a line of its own under them,
+    // when the panel is tall enough for it.
+    const int rowsBelow = 6 + 24 + 8 + 24;
+    if (l.refStatus.getWidth() < minimumStatusWidth && controls.getHeight() >= rowsBelow + 18)
+    {
+        l.refStatus = controls.removeFromTop(18).withTrimmedLeft(l.file.getX() - controls.getX());
+    }
+
     controls.removeFromTop(6);
     auto mix = controls.removeFromTop(24);
     l.mixLabel = mix.removeFromLeft(34);
@@ -420,6 +430,22 @@ MatchPanel::Layout MatchPanel::layoutFor(juce::Rectangle<int> bounds)
     bottom.removeFromLeft(8);
     l.amount = bottom;
     return l;
+}
+
+void MatchPanel::mouseMove(const juce::MouseEvent& e)
+{
+    juce::String tip;
+    if (layout.refStatus.contains(e.getPosition()))
+        tip = i18n::tr(referenceStatus);
+    else if (layout.mixStatus.contains(e.getPosition()))
+        tip = i18n::tr(learnedStatus);
+    if (getTooltip() != tip)
+        setTooltip(tip);
+}
+
+void MatchPanel::mouseExit(const juce::MouseEvent&)
+{
+    setTooltip({});
 }
 
 void MatchPanel::resized()
@@ -445,11 +471,19 @@ void MatchPanel::paint(juce::Graphics& g)
     g.drawText("REF", layout.refLabel, juce::Justification::centredLeft, true);
     g.drawText("MIX", layout.mixLabel, juce::Justification::centredLeft, true);
 
-    g.setFont(theme::themeFont(11.5f));
-    g.setColour(theme::colourOf(referenceCurve.empty() ? Role::textFaint : Role::text));
-    g.drawText(i18n::tr(referenceStatus), layout.refStatus, juce::Justification::centredLeft, true);
-    g.setColour(theme::colourOf(learnedCurve.empty() ? Role::textFaint : Role::text));
-    g.drawText(i18n::tr(learnedStatus), layout.mixStatus, juce::Justification::centredLeft, true);
+    // File names are elided in the middle, keeping their end and the duration; hovering shows them whole.
+    const auto statusFont = theme::themeFont(11.5f);
+    g.setFont(statusFont);
+    const std::tuple<juce::Rectangle<int>, const juce::String&, bool> statuses[] = {
+        { layout.refStatus, referenceStatus, referenceCurve.empty() },
+        { layout.mixStatus, learnedStatus, learnedCurve.empty() },
+    };
+    for (const auto& [area, status, empty] : statuses)
+    {
+        g.setColour(theme::colourOf(empty ? Role::textFaint : Role::text));
+        g.drawText(theme::middleElided(i18n::tr(status), statusFont, (float) area.getWidth()), area,
+                   juce::Justification::centredLeft, false);
+    }
 
     const auto area = layout.curve.toFloat();
     if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
@@ -465,7 +499,7 @@ void MatchPanel::paint(juce::Graphics& g)
     {
         g.setColour(theme::colourOf(Role::textFaint));
         g.drawFittedText(i18n::tr("Set a reference and learn the mix to see the difference"),
-                         area.reduced(8.0f).toNearestInt(), juce::Justification::centred, 2);
+                         area.reduced(8.0f).toNearestInt(), juce::Justification::centred, 2, theme::minimumTextScale);
         return;
     }
     juce::Path path;

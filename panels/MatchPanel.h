@@ -22,7 +22,10 @@ class BandActions;
 // or the stand-alone reference track) and the learned curve of the mix; it draws their difference and
 // "Match" fits bells to it into free slots as one undo step. Reads the two EQ-match taps while it
 // learns; reference files are analysed in the background. Message thread only.
-class MatchPanel : public juce::Component, public i18n::Translatable, private theme::UiTimer
+class MatchPanel : public juce::Component,
+                   public i18n::Translatable,
+                   public juce::SettableTooltipClient,
+                   private theme::UiTimer
 {
 public:
     // What is being learned.
@@ -83,8 +86,13 @@ public:
     void languageChanged() override;
     void timerCallback() override;
 
+    // Below this width beside the source buttons the reference status gets a line of its own.
+    static constexpr int minimumStatusWidth = 160;
     static Layout layoutFor(juce::Rectangle<int> bounds);
     void paint(juce::Graphics& g) override;
+    // Over a status line the tooltip is its whole text; elsewhere there is none.
+    void mouseMove(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
     void resized() override;
 
     // The millisecond clock the no-audio rule reads; tests replace it.

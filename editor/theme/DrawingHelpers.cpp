@@ -188,6 +188,27 @@ juce::String toDisplayUpperCase(const juce::String& text)
     return juce::String(juce::CharPointer_UTF32(reinterpret_cast<const juce::CharPointer_UTF32::CharType*>(out.data())));
 }
 
+juce::String middleElided(const juce::String& text, const juce::Font& font, float width)
+{
+    if (font.getStringWidthFloat(text) <= width)
+        return text;
+    const juce::String ellipsis = juce::String::charToString((juce::juce_wchar) 0x2026);
+    const auto keep = [&](int n) {
+        return text.substring(0, (n + 1) / 2) + ellipsis + text.substring(text.length() - n / 2);
+    };
+    // The most characters that still fit; the width grows with n, so a binary search finds it.
+    int low = 0, high = text.length() - 1;
+    while (low < high)
+    {
+        const int n = (low + high + 1) / 2;
+        if (font.getStringWidthFloat(keep(n)) <= width)
+            low = n;
+        else
+            high = n - 1;
+    }
+    return keep(low);
+}
+
 namespace
 {
 juce::Font sectionTitleFont()

@@ -24,6 +24,10 @@ void strokeWithGlow(juce::Graphics& g, const juce::Path& path, juce::Colour colo
 // Upper-cases titles independently of the process locale (Latin-1 and Cyrillic letters included).
 juce::String toDisplayUpperCase(const juce::String& text);
 
+// The text as it fits a width in the font: whole, or its start and end with an ellipsis between, so
+// a file name keeps its extension and what follows it ("a long na…me.wav (212 s)"). Pure.
+juce::String middleElided(const juce::String& text, const juce::Font& font, float width);
+
 // Width in pixels of a section title as drawSectionTitle draws it unsqueezed (translated, upper-cased).
 float sectionTitleWidth(const juce::String& title);
 

@@ -150,6 +150,34 @@ TEST_F(ThemeDrawingTest, DisplayUpperCase)
     }
 }
 
+TEST_F(ThemeDrawingTest, MiddleElidedKeepsTheStartAndTheEnd)
+{
+    const auto font = themeFont(11.5f);
+    const juce::String status = "a very long reference file name for the mix.wav (212 s)";
+    const juce::String ellipsis = juce::String::charToString((juce::juce_wchar) 0x2026);
+    const float whole = font.getStringWidthFloat(status);
+
+    EXPECT_EQ(middleElided(status, font, whole + 1.0f), status);
+    EXPECT_EQ(middleElided("", font, 0.0f), "");
+    for (const float width : { 0.8f * whole, 0.5f * whole, 100.0f })
+    {
+        const auto shown = middleElided(status, font, width);
+        EXPECT_LE(font.getStringWidthFloat(shown), width) << width;
+        const auto head = shown.upToFirstOccurrenceOf(ellipsis, false, false);
+        const auto tail = shown.fromFirstOccurrenceOf(ellipsis, false, false);
+        EXPECT_TRUE(shown.contains(ellipsis)) << shown;
+        EXPECT_TRUE(status.startsWith(head) && status.endsWith(tail)) << shown;
+        EXPECT_LE(std::abs(head.length() - tail.length()), 1) << shown; // start and end in equal parts
+        // One more character would not fit.
+        const auto longer =
+            status.substring(0, head.length() + (head.length() <= tail.length() ? 1 : 0)) + ellipsis
+            + status.substring(status.length() - tail.length() - (head.length() > tail.length() ? 1 : 0));
+        EXPECT_GT(font.getStringWidthFloat(longer), width) << shown;
+    }
+    // Narrower than the ellipsis itself: only the ellipsis is left.
+    EXPECT_EQ(middleElided(status, font, 1.0f), ellipsis);
+}
+
 TEST_F(ThemeDrawingTest, TextIsDrawnPlainAndBold)
 {
     int counts[2] = {};

@@ -5,6 +5,7 @@
 #include "engine/PluginProcessor.h"
 #include "graph/editing/BandActions.h"
 #include "support/ComponentTestSupport.h"
+#include "support/DrawnText.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -399,7 +400,48 @@ TEST(MatchPanel, LayoutPlacesTheCurveBesideOrBelowTheControls)
     EXPECT_EQ(wide.bandCount, juce::Rectangle<int>(18, 102, 100, 24).withHeight(16));
     EXPECT_EQ(wide.amount.getRight(), 378);
 
+    // At the card's size in the default window the reference status gets a line under the buttons.
+    const auto card = MatchPanel::layoutFor({ 0, 0, 322, 159 });
+    EXPECT_EQ(card.refStatus, juce::Rectangle<int>(52, 64, 252, 18));
+    EXPECT_EQ(card.learn, juce::Rectangle<int>(52, 88, 60, 24));
+    EXPECT_LE(card.bandCount.getBottom(), 147);
+
     const auto tall = MatchPanel::layoutFor({ 0, 0, 400, 300 });
     EXPECT_EQ(tall.curve, juce::Rectangle<int>(18, 142, 364, 146));
     EXPECT_TRUE(MatchPanel::layoutFor({ 0, 0, 400, 130 }).curve.isEmpty());
+}
+
+TEST(MatchPanel, ReferenceStatusShowsTheFileNameElidedInTheMiddleWithItsDuration)
+{
+    Rig rig;
+    auto& panel = *rig.panel;
+    panel.setBounds(0, 0, 322, 159); // the card's size at the default window size
+    const auto referenceLine = [&] {
+        const auto status = panel.getReferenceStatus();
+        for (const auto& run : dorven::test::drawnText(panel))
+            if (run.text.startsWith(status.substring(0, 1)) && ! run.text.startsWith("REF"))
+                return run;
+        return dorven::test::DrawnRun {};
+    };
+    const auto hoverText = [&](const dorven::test::DrawnRun& run) {
+        dorven::test::mouseMove(panel, run.ink.getCentre().roundToInt());
+        return panel.getTooltip();
+    };
+
+    auto shown = referenceLine();
+    EXPECT_EQ(shown.text, "not set");
+
+    const juce::String status = "a very long reference file name for the mix.wav (212 s)";
+    panel.setReferenceCurve(flatCurve(), status);
+    shown = referenceLine();
+    EXPECT_TRUE(shown.text.startsWith("a very")) << shown.text;
+    EXPECT_TRUE(shown.text.endsWith(".wav (212 s)")) << shown.text;
+    EXPECT_TRUE(shown.text.contains(juce::CharPointer_UTF8("\xe2\x80\xa6"))) << shown.text;
+    EXPECT_GE(shown.horizontalScale, 0.8f);
+    EXPECT_FALSE(shown.clipped);
+    EXPECT_EQ(hoverText(shown), status);
+
+    // Elsewhere the panel has no tooltip of its own (its buttons have theirs).
+    dorven::test::mouseMove(panel, { 2, 2 });
+    EXPECT_TRUE(panel.getTooltip().isEmpty());
 }
