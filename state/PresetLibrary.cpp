@@ -5,7 +5,6 @@
 #include "state/CheckedFile.h"
 #include "state/Clipboard.h"
 #include "state/FactoryPresets.h"
-#include "state/Favourites.h"
 #include "state/PresetFormat.h"
 #include "state/SafeXml.h"
 #include "state/SettingsFile.h"
@@ -630,54 +629,6 @@ void PresetLibrary::resetToInit()
     for (int band = 0; band < numBands; ++band)
         writeBandSettings(apvts, band, BandSettings());
     setCurrent("factory:init.flat", "Init");
-}
-
-juce::File PresetLibrary::getFavoritesFile() const
-{
-    return presetFolder.getParentDirectory().getChildFile("Favorites.xml");
-}
-
-void PresetLibrary::loadFavorites()
-{
-    const auto file = getFavoritesFile();
-    removeStaleTemporaryFiles(file.getParentDirectory(), false);
-    favorites = readFavouritesFile(file);
-    favoriteSet.clear();
-    for (const auto& id : favorites)
-        favoriteSet.insert(id);
-}
-
-bool PresetLibrary::saveFavorites(juce::String* error)
-{
-    const auto file = getFavoritesFile();
-    if (writeFavouritesFile(file, favorites))
-        return true;
-    setError(error, i18n::trFormat("Could not save the favorites to {file}. They are kept until DORVEN closes.",
-                                   { { "file", file.getFullPathName() } }));
-    return false;
-}
-
-void PresetLibrary::addFavorite(const juce::String& id)
-{
-    if (favoriteSet.insert(id).second)
-        favorites.add(id);
-}
-
-void PresetLibrary::removeFavorite(const juce::String& id)
-{
-    if (favoriteSet.erase(id) > 0)
-        favorites.removeString(id);
-}
-
-bool PresetLibrary::setFavorite(const PresetEntry& entry, bool on, juce::String* error)
-{
-    if (entry.id.isEmpty() || on == isFavorite(entry.id))
-        return true;
-    if (on)
-        addFavorite(entry.id);
-    else
-        removeFavorite(entry.id);
-    return saveFavorites(error);
 }
 
 juce::String PresetLibrary::copySettings() const
