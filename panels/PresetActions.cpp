@@ -228,7 +228,9 @@ void PresetActions::rename(int index)
         if (result != 1)
             return;
         juce::String error;
-        if (! library.renameUserPreset(library.indexOfId(id), w.getTextEditorContents("name"), &error))
+        // A message also after a rename whose favourites could not be written.
+        library.renameUserPreset(library.indexOfId(id), w.getTextEditorContents("name"), &error);
+        if (error.isNotEmpty())
             showMessage(error);
         listChanged();
     });
@@ -245,8 +247,11 @@ void PresetActions::remove(int index)
     confirm(tr("Delete preset?"), trFormat("\"{name}\" will be moved to the Recycle Bin.", { { "name", entry.name } }),
             tr("Delete"), [this, id = entry.id] {
                 // The library keeps the file when the move fails.
-                if (! library.removeUserPreset(library.indexOfId(id)))
+                juce::String error;
+                if (! library.removeUserPreset(library.indexOfId(id), &error))
                     showMessage(tr("The preset could not be moved to the Recycle Bin."));
+                else if (error.isNotEmpty())
+                    showMessage(error);
                 listChanged();
             });
 }

@@ -555,7 +555,7 @@ bool PresetLibrary::renameUserPreset(int index, const juce::String& newName, juc
     {
         removeFavorite(entry.id);
         addFavorite(newId);
-        saveFavorites();
+        saveFavorites(error); // the rename stands; error tells that the favourites were not written
     }
     if (currentId == entry.id)
     {
@@ -578,7 +578,7 @@ bool PresetLibrary::removeUserPreset(int index, juce::String* error)
         if (isFavorite(entry.id))
         {
             removeFavorite(entry.id);
-            saveFavorites();
+            saveFavorites(error); // the removal stands; error tells that the favourites were not written
         }
         if (currentId == entry.id)
             currentId.clear();

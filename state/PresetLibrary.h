@@ -112,9 +112,11 @@ public:
                         juce::String* error);
     // Writes the start-up default preset; the current preset does not change.
     bool saveAsDefault(juce::String* error);
-    // Renames a user preset file in its own folder, carrying favourite and current id along.
+    // Renames a user preset file in its own folder, carrying favourite and current id along. When
+    // the favourites cannot be written the result is still true, with saveFavorites' message.
     bool renameUserPreset(int index, const juce::String& newName, juce::String* error);
     // Moves a user preset file to the trash; on failure the file stays and error gets a message.
+    // When the favourites cannot be written the result is still true, with saveFavorites' message.
     bool removeUserPreset(int index, juce::String* error = nullptr);
     // Copies a preset into the preset folder under the first free "<name> Copy[ n]"; its index or -1.
     int duplicate(int index, juce::String* error);

@@ -350,6 +350,31 @@ TEST_F(PresetActionsTest, DuplicateAndFavourites)
     EXPECT_EQ(listChanges, 4);
 }
 
+// A favourite carried along by a rename, or dropped by a delete, whose list cannot be written (a
+// folder stands where the file goes): the rename or delete stands, and the message says so.
+TEST_F(PresetActionsTest, AFavouriteThatARenameOrDeleteCannotWriteIsTold)
+{
+    actions->toggleFavorite(writeUserPreset("mine.dvnpreset", "mine"));
+    const auto favourites = library().getFavoritesFile();
+    favourites.deleteFile();
+    favourites.createDirectory();
+    favourites.getChildFile("in the way").replaceWithText("x");
+    const juce::String told = "Could not save the favorites to " + favourites.getFullPathName()
+                              + ". They are kept until DORVEN closes.";
+
+    actions->rename(userIndex("mine.dvnpreset"));
+    typeName("yours");
+    actions->finishDialog(1);
+    EXPECT_TRUE(library().isFavorite("user:yours.dvnpreset"));
+    actions->remove(userIndex("yours.dvnpreset"));
+    actions->finishDialog(1);
+    EXPECT_LT(userIndex("yours.dvnpreset"), 0);
+    EXPECT_FALSE(library().isFavorite("user:yours.dvnpreset"));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], told);
+    EXPECT_EQ(messages[1], told);
+}
+
 // Whatever arrives after the commands are gone (a dialog's result, a menu pick, the chooser's
 // file, the posted replace question) finds the alive flag expired and touches nothing.
 TEST_F(PresetActionsTest, CallbacksArrivingAfterTheEditorClosedDoNothing)
