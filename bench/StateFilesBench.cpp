@@ -8,7 +8,11 @@
 #include "state/PresetLibrary.h"
 #include "state/SafeXml.h"
 
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -45,13 +49,36 @@ void favouritesDocument(benchmark::State& state)
 }
 BENCHMARK(favouritesDocument)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A fresh home folder for the processor's files while it exists; the old HOME comes back after.
+class TemporaryHome
+{
+public:
+    TemporaryHome() : folder(juce::File::createTempFile("dorven-bench-home"))
+    {
+        folder.createDirectory();
+        for (const char* name : { "HOME", "XDG_DOCUMENTS_DIR" })
+        {
+            const char* value = std::getenv(name);
+            saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+            setenv(name, folder.getFullPathName().toRawUTF8(), 1);
+        }
+    }
+    ~TemporaryHome()
+    {
+        for (const auto& [name, value] : saved)
+            value ? (void) setenv(name, value->c_str(), 1) : (void) unsetenv(name);
+        folder.deleteRecursively();
+    }
+
+private:
+    juce::File folder;
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+};
+
 // A heart click with this many favourites: the toggle and the write of the whole list.
 void favouriteToggle(benchmark::State& state)
 {
-    const auto home = juce::File::createTempFile("dorven-bench-home");
-    home.createDirectory();
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv("XDG_DOCUMENTS_DIR", home.getFullPathName().toRawUTF8(), 1);
+    const TemporaryHome home;
     {
         DorvenAudioProcessor processor;
         auto& library = processor.presetLibrary;
@@ -66,16 +93,12 @@ void favouriteToggle(benchmark::State& state)
             on = ! on;
         }
     }
-    home.deleteRecursively();
 }
 BENCHMARK(favouriteToggle)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void favouriteLookUp(benchmark::State& state)
 {
-    const auto home = juce::File::createTempFile("dorven-bench-home");
-    home.createDirectory();
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv("XDG_DOCUMENTS_DIR", home.getFullPathName().toRawUTF8(), 1);
+    const TemporaryHome home;
     {
         DorvenAudioProcessor processor;
         auto& library = processor.presetLibrary;
@@ -85,7 +108,6 @@ void favouriteLookUp(benchmark::State& state)
         for (auto _ : state)
             benchmark::DoNotOptimize(library.isFavorite(missing));
     }
-    home.deleteRecursively();
 }
 BENCHMARK(favouriteLookUp)->Arg(100000)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -5,6 +5,11 @@
 
 #include "StateTestHelpers.h"
 
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace dorven::test
@@ -57,6 +62,32 @@ TEST_F(PresetFolderTest, APresetFolderReachedThroughALinkIsListed)
     link(real.getFullPathName(), getUserDataFolder());
     EXPECT_EQ(userIds(), "user:a.dvnpreset");
     getUserDataFolder().deleteFile();
+}
+
+// A writer in another process holds its temporary file's lock until it is killed (kill -9): the
+// file stays while it lives and goes at the first read after.
+TEST_F(PresetFolderTest, AKilledWritersTemporaryFileGoesAtTheNextRead)
+{
+    const auto temp = writeText(presetFile(".dorven-00c0ffee.tmp"), "<DORVENPreset name=\"half");
+    const auto script = "exec 9<\"" + temp.getFullPathName().toStdString() + "\" && flock 9 && exec sleep 30";
+    const char* arguments[] = { "sh", "-c", script.c_str(), nullptr };
+    pid_t writer = 0;
+    ASSERT_EQ(::posix_spawnp(&writer, "sh", nullptr, nullptr, const_cast<char* const*>(arguments), environ), 0);
+    // Until the lock is taken.
+    const int probe = ::open(temp.getFullPathName().toRawUTF8(), O_RDONLY);
+    for (int i = 0; i < 500 && ::flock(probe, LOCK_EX | LOCK_NB) == 0; ++i)
+    {
+        ::flock(probe, LOCK_UN);
+        juce::Thread::sleep(10);
+    }
+    ::close(probe);
+
+    library().refresh();
+    EXPECT_TRUE(temp.existsAsFile());
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    library().refresh();
+    EXPECT_FALSE(temp.exists());
 }
 
 TEST_F(PresetFolderTest, TemporaryFilesOfInterruptedWritesAreRemovedWhenTheFolderIsRead)
