@@ -10,15 +10,11 @@ using e2e::AppSession;
 
 namespace
 {
+// The same picture, allowing the few levels of anti-aliasing by which a text drawn again into a
+// partly repainted area can differ from its first drawing (another name changes whole glyphs).
 bool sameImage(const juce::Image& a, const juce::Image& b)
 {
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
+    return a.getBounds() == b.getBounds() && e2e::changedPixels(a, b, a.getBounds(), 12) == 0;
 }
 
 // Answers the dialog of this title with the keyboard while the mouse stays on the main window: the
