@@ -18,6 +18,7 @@ DorvenAudioProcessorEditor::DorvenAudioProcessorEditor(DorvenAudioProcessor& p)
         bandParameters[(size_t) band] = dorven::BandParameters(processor.apvts, band);
 
     setLookAndFeel(&theme);
+    theme.onPopupMenuWindow = [this](juce::Component& menuWindow) { focusReturn.watch(menuWindow); };
     setWantsKeyboardFocus(true);
     setOpaque(true);
 
@@ -82,6 +83,7 @@ DorvenAudioProcessorEditor::DorvenAudioProcessorEditor(DorvenAudioProcessor& p)
 
 DorvenAudioProcessorEditor::~DorvenAudioProcessorEditor()
 {
+    theme.onPopupMenuWindow = nullptr;
     removeMouseListener(&mouseEndsFocusFrames);
     setLookAndFeel(nullptr);
     backgroundImage = {};

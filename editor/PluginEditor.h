@@ -2,6 +2,7 @@
 
 #include "editor/AboutOverlay.h"
 #include "editor/EditorMenus.h"
+#include "editor/FocusReturn.h"
 #include "editor/HeaderBar.h"
 #include "editor/HelpOverlay.h"
 #include "editor/ModuleCard.h"
@@ -45,6 +46,7 @@ public:
     void paint(juce::Graphics&) override;
     void paintOverChildren(juce::Graphics&) override;
     bool keyPressed(const juce::KeyPress&) override;
+    void focusOfChildComponentChanged(FocusChangeType) override;
     void resized() override;
 
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
@@ -179,6 +181,7 @@ private:
     juce::String defaultLayout;
     dorven::HelpOverlay helpOverlay;
     dorven::AboutOverlay aboutOverlay;
+    dorven::FocusReturn focusReturn { *this }; // the keyboard comes back after each pop-up
 
     float uiScale = 1.0f;
     float contentScale = 1.0f;

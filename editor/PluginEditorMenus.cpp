@@ -99,6 +99,11 @@ void DorvenAudioProcessorEditor::handleModuleMenuResult(dorven::ModuleRack& rack
         rack.toggleCard(card, card.isCollapsed());
 }
 
+void DorvenAudioProcessorEditor::focusOfChildComponentChanged(FocusChangeType)
+{
+    focusReturn.homeFocusChanged();
+}
+
 bool DorvenAudioProcessorEditor::keyPressed(const juce::KeyPress& key)
 {
     const int code = key.getKeyCode();

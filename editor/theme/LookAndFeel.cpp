@@ -224,6 +224,12 @@ void LookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width, int heig
 
 juce::Font LookAndFeel::getPopupMenuFont() { return themeFont(14.0f); }
 
+void LookAndFeel::preparePopupMenuWindow(juce::Component& newWindow)
+{
+    if (onPopupMenuWindow)
+        onPopupMenuWindow(newWindow);
+}
+
 //==============================================================================
 void LookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, int, int, int, int,
                                juce::ComboBox& box)

@@ -48,6 +48,8 @@ public:
     // PopupMenu
     void drawPopupMenuBackground(juce::Graphics&, int width, int height) override;
     juce::Font getPopupMenuFont() override;
+    // Tells onPopupMenuWindow.
+    void preparePopupMenuWindow(juce::Component& newWindow) override;
 
     // ComboBox
     void drawComboBox(juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
@@ -70,6 +72,10 @@ public:
     juce::Rectangle<int> getTooltipBounds(const juce::String& tipText, juce::Point<int> screenPos,
                                           juce::Rectangle<int> parentArea) override;
     void drawTooltip(juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    // Told of every pop-up menu window (menus and combo box lists) drawn with this look-and-feel,
+    // as it is built; the editor gives the keyboard back to its window once they close. Message thread.
+    std::function<void(juce::Component& menuWindow)> onPopupMenuWindow;
 
     // Knob geometry shared by drawing and tests: ticks for a knob square of side d.
     static int rotaryTickCount(float d) { return d > 70.0f ? 31 : 21; }

@@ -295,6 +295,13 @@ void AppSession::key(const juce::String& keys)
     run({ "env", "DISPLAY=" + display, "xdotool", "key", "--delay", "80", keys }, 10);
 }
 
+void AppSession::nudgePointer()
+{
+    run({ "env", "DISPLAY=" + display, "xdotool", "mousemove_relative", "1", "0", "sleep", "0.05", "mousemove_relative",
+          "--", "-1", "0" },
+        10);
+}
+
 void AppSession::type(const juce::String& text)
 {
     run({ "env", "DISPLAY=" + display, "xdotool", "type", "--delay", "20", text }, 30);

@@ -47,6 +47,11 @@ public:
     void doubleClick(juce::Point<int> editorPoint);
     // Presses the left button at from, moves to to in steps (50 ms apart) and releases there.
     void drag(juce::Point<int> from, juce::Point<int> to, int steps = 6);
+    // Moves the pointer one pixel and back. JUCE reads X events only when its connection has new
+    // data: a key that arrives while the app is busy can wait in Xlib's queue (taken in by the
+    // app's next round trip, such as the tooltip's pointer query) until the next event, and a
+    // still pointer sends none. Scenarios that check what a key did nudge the pointer after it.
+    void nudgePointer();
     // Types text as keystrokes (into the focused field).
     void type(const juce::String& text);
     // Moves the mouse to a point of the screen (dialogs and menus are windows of their own; under

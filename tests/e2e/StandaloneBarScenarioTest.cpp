@@ -152,3 +152,71 @@ TEST(E2E, BarOpensPlaysAndExportsAFile)
     EXPECT_LE(worst, 1.0f / 8388608.0f);
     EXPECT_TRUE(session.appIsRunning());
 }
+
+// Shortcuts work right after a pop-up closes, without a click into the window first: after the
+// open dialog is cancelled and after a choice in the source box's list, Ctrl+Z undoes the band just
+// added and Space (with no file: opens the file dialog) reaches the editor.
+TEST(E2E, ShortcutsWorkRightAfterADialogOrAListCloses)
+{
+    DORVEN_E2E_START_OR_SKIP(session);
+    const auto content = layout::layoutContent({ 0, 0, 1440, 962 }, 1440, true, true);
+    auto bar = layoutBar(content.bar.withZeroOrigin());
+    for (auto* r : { &bar.openButton, &bar.sourceBox })
+        *r += content.bar.getPosition();
+    const auto editor = session.editorArea();
+    const auto editorShot = [&](const juce::String& name) {
+        return session.capture(name).getClippedImage(editor).createCopy();
+    };
+
+    // A band shows in the band card; the card without one matches the first capture.
+    const auto noBand = editorShot("keys-no-band");
+    const auto hasBand = [&](const juce::String& name) {
+        return e2e::changedPixels(noBand, editorShot(name), content.bandRack, 60) > 2000;
+    };
+    const auto addBand = [&](const juce::String& name) {
+        session.doubleClick(content.graph.getCentre());
+        AppSession::settle(800);
+        return hasBand(name);
+    };
+    const juce::String openTitle = "Open an audio file to process with DORVEN";
+    const auto cancelOpenDialog = [&] {
+        session.click(dialogPoint(session, 153, 226)); // Cancel
+        return session.waitUntilWindowGone(openTitle);
+    };
+    // The keys as a user presses them, into whatever window X gives them to (no click first).
+    const auto checkKeys = [&](const juce::String& after) {
+        session.key("ctrl+z");
+        session.nudgePointer();
+        AppSession::settle(800);
+        EXPECT_FALSE(hasBand("keys-undone-after-" + after)) << "Ctrl+Z did nothing after " << after;
+        session.key("space");
+        session.nudgePointer();
+        const bool opened = ! session.findWindow(openTitle, 4).isEmpty();
+        EXPECT_TRUE(opened) << "Space did nothing after " << after;
+        if (opened)
+            EXPECT_TRUE(cancelOpenDialog());
+        // Each case starts without a band: a click between the panels gives the window the keys.
+        if (hasBand("keys-left-after-" + after))
+        {
+            session.click({ content.sidebar.getRight() + 6, content.graph.getCentreY() });
+            session.key("ctrl+z");
+            AppSession::settle(800);
+        }
+    };
+
+    ASSERT_TRUE(addBand("keys-band-1"));
+    session.click(bar.openButton.getCentre());
+    ASSERT_FALSE(session.findWindow(openTitle).isEmpty());
+    ASSERT_TRUE(cancelOpenDialog());
+    checkKeys("the cancelled dialog");
+
+    ASSERT_TRUE(addBand("keys-band-2"));
+    session.click(bar.sourceBox.getCentre());
+    const auto list = session.findWindow("menu", 5);
+    ASSERT_FALSE(list.isEmpty());
+    AppSession::settle(400); // a menu ignores a release right after it opens
+    session.pointAt({ list.getCentreX(), list.getY() + list.getHeight() * 3 / 4 }, 1); // "Live input"
+    ASSERT_TRUE(session.waitUntilWindowGone("menu"));
+    checkKeys("the source box");
+    EXPECT_TRUE(session.appIsRunning());
+}

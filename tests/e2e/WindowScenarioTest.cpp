@@ -180,3 +180,55 @@ TEST(E2E, IdleWindowStaysNearIdle)
     EXPECT_LT(load, 0.25);
     EXPECT_LT(wakeups, 160.0);
 }
+
+// Keys work right after a choice in the settings menu made with the mouse: after "Full screen", F11
+// gives the window its size back; after "About DORVEN", Escape closes the overlay.
+TEST(E2E, KeysWorkRightAfterASettingsMenuChoice)
+{
+    DORVEN_E2E_START_OR_SKIP(session);
+    const auto l = layout::layoutContent({ 0, 0, 1440, 962 }, 1440, true, true);
+    const auto header = header::computeHeaderSlices(l.header.getWidth(), l.header.getHeight());
+    const auto settings = (header.settings + l.header.getPosition()).getCentre();
+    const auto window = session.windowBounds();
+
+    // Clicks an item of the settings menu, at the height itemY gives for the menu's screen bounds.
+    const auto choose = [&](const std::function<int(juce::Rectangle<int>)>& itemY) {
+        session.click(settings);
+        const auto menu = session.findWindow("menu", 5);
+        if (menu.isEmpty())
+            return false;
+        AppSession::settle(400); // a menu ignores a release right after it opens
+        session.pointAt({ menu.getX() + 60, itemY(menu) }, 1);
+        return session.waitUntilWindowGone("menu");
+    };
+    // Items are 18 px high below a 3 px margin: Full screen is the fifth; About the last one.
+    const auto fullScreenItem = [](juce::Rectangle<int> menu) { return menu.getY() + 3 + 4 * 18 + 9; };
+    const auto aboutItem = [](juce::Rectangle<int> menu) { return menu.getBottom() - 15; };
+
+    // The window changes its size a moment after it is asked to (longer on a loaded machine).
+    const auto sizeBecomes = [&](const std::function<bool(juce::Rectangle<int>)>& expected) {
+        for (int attempt = 0; attempt < 25; ++attempt, AppSession::settle(200))
+            if (expected(session.windowBounds()))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(choose(fullScreenItem));
+    ASSERT_TRUE(sizeBecomes([&](auto b) { return b.getWidth() > window.getWidth() + 400; }))
+        << "full screen did not open";
+    AppSession::settle(800);
+    session.key("F11");
+    session.nudgePointer();
+    EXPECT_TRUE(sizeBecomes([&](auto b) { return b == window; })) << "F11 did nothing right after the menu";
+    AppSession::settle(800);
+
+    ASSERT_TRUE(choose(aboutItem));
+    AppSession::settle(600);
+    const auto panel = session.editorArea().withSizeKeepingCentre(480, 364);
+    const auto open = session.capture("keys-about-open");
+    session.key("Escape");
+    session.nudgePointer();
+    AppSession::settle(800);
+    const auto closed = session.capture("keys-about-closed");
+    EXPECT_GT(e2e::changedPixels(open, closed, panel, 30), 20000) << "Escape did not close the about overlay";
+    EXPECT_TRUE(session.appIsRunning());
+}
