@@ -11,7 +11,6 @@ namespace dorven
 {
 namespace
 {
-const juce::Colour classicTextDim { 0xff9ba1c8 };
 const char* const subtitleText = "PRECISION EQUALIZER";
 
 void call(const std::function<void()>& fn)
@@ -22,10 +21,11 @@ void call(const std::function<void()>& fn)
 } // namespace
 
 HeaderBar::HeaderBar(DorvenAudioProcessor& p, PresetActions& actions)
-    : processor(p), presetActions(actions), presetsButton(27, classicTextDim), presetBrowser(p, actions),
-      undoButton(0, classicTextDim), redoButton(1, classicTextDim),
-      initButton(31, classicTextDim), abControl({ "A", "B" }), copyButton(9, classicTextDim),
-      settingsButton(15, classicTextDim), helpButton(18, classicTextDim),
+    : processor(p), presetActions(actions), presetsButton(27, theme::colourOf(theme::Role::textDim)),
+      presetBrowser(p, actions), undoButton(0, theme::colourOf(theme::Role::textDim)),
+      redoButton(1, theme::colourOf(theme::Role::textDim)), initButton(31, theme::colourOf(theme::Role::textDim)),
+      abControl({ "A", "B" }), copyButton(9, theme::colourOf(theme::Role::textDim)),
+      settingsButton(15, theme::colourOf(theme::Role::textDim)), helpButton(18, theme::colourOf(theme::Role::textDim)),
       bypassButton(2, theme::colourOf(theme::Role::red))
 {
     presetsButton.setTooltip("Show or hide the preset browser");

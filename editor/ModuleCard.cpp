@@ -10,7 +10,6 @@ namespace
 {
 constexpr int iconCollapsed = 22; // "open section"
 constexpr int iconOpen = 23;      // "collapse section"
-const juce::Colour classicTextDim { 0xff9ba1c8 };
 
 juce::Font titleFont() { return theme::themeFont(11.5f, juce::Font::bold).withExtraKerningFactor(0.14f); }
 } // namespace
@@ -18,7 +17,7 @@ juce::Font titleFont() { return theme::themeFont(11.5f, juce::Font::bold).withEx
 ModuleCard::ModuleCard(const juce::String& cardId, const juce::String& cardTitle, juce::Component& panel,
                        int width, bool titleHandle)
     : id(cardId), title(cardTitle), preferredWidth(width), content(panel), titleIsHandle(titleHandle),
-      collapseButton(iconOpen, classicTextDim)
+      collapseButton(iconOpen, theme::colourOf(theme::Role::textDim))
 {
     setInterceptsMouseClicks(false, true);
     addAndMakeVisible(content);

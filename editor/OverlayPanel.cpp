@@ -12,7 +12,7 @@ bool isPlainEscape(const juce::KeyPress& key)
            && ! mods.isAltDown();
 }
 
-OverlayPanel::OverlayPanel(juce::uint8 alpha) : closeButton(4, juce::Colour(0xff9ba1c8)), panelAlpha(alpha)
+OverlayPanel::OverlayPanel(juce::uint8 alpha) : closeButton(4, theme::colourOf(theme::Role::textDim)), panelAlpha(alpha)
 {
     setWantsKeyboardFocus(true);
     closeButton.setTooltip("Close");

@@ -23,7 +23,7 @@ bool isCutShape(int type)
 
 EQBandComponent::EQBandComponent(DorvenAudioProcessor& p, BandActions& a)
     : powerButton(2, theme::colourOf(Role::teal)), soloButton(26, theme::colourOf(Role::amber)),
-      previousButton(5, juce::Colour(0xff9ba1c8)), nextButton(6, juce::Colour(0xff9ba1c8)),
+      previousButton(5, theme::colourOf(Role::textDim)), nextButton(6, theme::colourOf(Role::textDim)),
       deleteButton(4, theme::colourOf(Role::red)), dynamicSwitch({}, theme::colourOf(Role::accent)),
       listenButton(26, theme::colourOf(Role::cyan)), processor(p), actions(a), linkedEdit(a)
 {

@@ -17,7 +17,7 @@ GraphPanel::GraphPanel(DorvenAudioProcessor& p, BandActions& actions)
       outMeter(p.outputLevels, "OUT"),
       loudnessView(p.loudnessMeter),
       resonanceTool(p, actions),
-      fullScreenButton(25, juce::Colour(0xff9ba1c8u)),
+      fullScreenButton(25, theme::colourOf(Role::textDim)),
       processor(p),
       modeValue(p.apvts.getRawParameterValue("mode"))
 {

@@ -14,8 +14,6 @@ using theme::colourOf;
 
 namespace
 {
-// Palette entry 12 of the classic skin; a skin switch remaps it.
-const juce::Colour idleIconColour { 0xff9ba1c8 };
 const char* const stripTooltip = "Every preset by category, and the preset options: save, revert, load file, copy/paste settings";
 const char* const modifiedTooltip = "Changed since the preset was loaded. Save to keep it, or choose Revert in this menu.";
 
@@ -57,9 +55,9 @@ PresetBrowser::NameBlock PresetBrowser::nameBlockFor(juce::Rectangle<int> area, 
 PresetBrowser::PresetBrowser(DorvenAudioProcessor& processor, PresetActions& a)
     : library(processor.presetLibrary),
       actions(a),
-      previousButton(5, idleIconColour),
-      nextButton(6, idleIconColour),
-      saveButton(7, idleIconColour)
+      previousButton(5, colourOf(Role::textDim)),
+      nextButton(6, colourOf(Role::textDim)),
+      saveButton(7, colourOf(Role::textDim))
 {
     previousButton.setTooltip("Previous preset");
     nextButton.setTooltip("Next preset");

@@ -17,12 +17,6 @@ using theme::Role;
 using theme::colourOf;
 using theme::themeFont;
 
-namespace
-{
-// Palette entry 12 of the classic skin; a skin switch remaps it.
-const juce::Colour idleIconColour { 0xff9ba1c8 };
-} // namespace
-
 PresetSidebar::Layout PresetSidebar::layoutFor(int width, int height)
 {
     Layout layout;
@@ -58,9 +52,9 @@ PresetSidebar::PresetSidebar(DorvenAudioProcessor& p, PresetActions& a)
     : processor(p),
       library(p.presetLibrary),
       actions(a),
-      closeButton(27, idleIconColour),
+      closeButton(27, colourOf(Role::textDim)),
       list(std::make_unique<List>(p.presetLibrary, a)),
-      moreButton(24, idleIconColour)
+      moreButton(24, colourOf(Role::textDim))
 {
     closeButton.setTooltip("Hide the preset browser");
     closeButton.onClick = [this] {

@@ -13,8 +13,6 @@ namespace
 using theme::colourOf;
 using theme::Role;
 
-const juce::Colour fixedGrey { 0xff9ba1c8 };
-
 FilePlayer& mainPlayerOf(DorvenAudioProcessor& processor)
 {
     processor.createFilePlayers();
@@ -34,11 +32,11 @@ juce::String liveInputText(bool muted, bool activeInput)
 StandaloneBar::StandaloneBar(DorvenAudioProcessor& p, std::unique_ptr<OfflineRenderer> r)
     : processor(p),
       player(mainPlayerOf(p)),
-      openButton(14, fixedGrey),
+      openButton(14, colourOf(Role::textDim)),
       playButton(10, colourOf(Role::cyan)),
-      stopButton(12, fixedGrey),
+      stopButton(12, colourOf(Role::textDim)),
       loopButton(13, colourOf(Role::cyan)),
-      exportButton(16, fixedGrey),
+      exportButton(16, colourOf(Role::textDim)),
       audioSettingsButton("Audio settings"),
       referenceButton("REF..."),
       mixRefControl({ "MIX", "REF" }),

@@ -12,7 +12,8 @@ namespace dorven::theme
 class IconButton : public PrimaryButtonOnly<juce::Button>, public PaletteFollower
 {
 public:
-    // Message thread.
+    // colour: read from the current palette (colourOf), so a button built under a saved skin starts
+    // in that skin; the skin switch remaps it afterwards. Message thread.
     IconButton(int iconId, juce::Colour colour);
 
     int iconId;            // icon number 0 to 31; owners may change it and repaint

@@ -184,27 +184,39 @@ AppSession::StartResult AppSession::start()
     }
 
     // The app, with a fresh HOME, in English, playing through that server.
-    const auto appHome = file("home");
-    appHome.createDirectory();
-    s->app = spawn({ "env", "-u", "JACK_DEFAULT_SERVER", "DISPLAY=" + s->display, "HOME=" + appHome.getFullPathName(), "XDG_CONFIG_HOME=",
-                     "XDG_DOCUMENTS_DIR=", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", DORVEN_APP_PATH },
-                   file("app.pid"), file("app.log"));
-    const auto found = s->app != nullptr
-                           ? run({ "env", "DISPLAY=" + s->display, "xdotool", "search", "--sync", "--onlyvisible",
-                                   "--name", "^DORVEN$" },
-                                 30)
-                           : CommandResult {};
-    s->windowId = found.output.trim().upToFirstOccurrenceOf("\n", false, false);
-    if (found.exitCode != 0 || s->windowId.isEmpty())
+    s->home.getChildFile("home").createDirectory();
+    if (const auto failure = s->startApp(); failure.isNotEmpty())
     {
-        result.message = "the app's window did not appear: " + file("app.log").loadFileAsString().trim();
+        result.message = failure;
         return result;
     }
-    settle(1500); // first layout, first paint, audio device opened
-    outputFolder().createDirectory();
-    s->editor = s->findEditorArea();
     result.session = std::move(s);
     return result;
+}
+
+juce::String AppSession::startApp()
+{
+    const auto file = [this](const char* name) { return home.getChildFile(name); };
+    app = spawn({ "env", "-u", "JACK_DEFAULT_SERVER", "DISPLAY=" + display, "HOME=" + appHome().getFullPathName(),
+                  "XDG_CONFIG_HOME=", "XDG_DOCUMENTS_DIR=", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", DORVEN_APP_PATH },
+                file("app.pid"), file("app.log"));
+    const auto found = app != nullptr ? run({ "env", "DISPLAY=" + display, "xdotool", "search", "--sync", "--onlyvisible",
+                                              "--name", "^DORVEN$" },
+                                            30)
+                                      : CommandResult {};
+    windowId = found.output.trim().upToFirstOccurrenceOf("\n", false, false);
+    if (found.exitCode != 0 || windowId.isEmpty())
+        return "the app's window did not appear: " + file("app.log").loadFileAsString().trim();
+    settle(1500); // first layout, first paint, audio device opened
+    outputFolder().createDirectory();
+    editor = findEditorArea();
+    return {};
+}
+
+bool AppSession::restartApp()
+{
+    stop(app, home.getChildFile("app.pid"));
+    return startApp().isEmpty();
 }
 
 AppSession::~AppSession()
@@ -233,9 +245,16 @@ juce::Rectangle<int> AppSession::findEditorArea()
 {
     const auto window = windowBounds().withZeroOrigin();
     auto area = window.reduced(frameBorder).withTrimmedTop(titleBarHeight);
-    // The muted-input notice is a light strip at the top of the content.
+    // The muted-input notice is a pale yellow strip at the top of the content, with a dark golden
+    // line as its last row (a light skin's header is pale too, but has no such line).
     const auto image = capture("_frame");
-    if (image.isValid() && luma(meanColour(image, { area.getX() + 2, area.getY() + 10, 200, 10 })) > 0.7f)
+    const auto line = image.isValid() ? meanColour(image, { area.getX() + 2, area.getY() + noticeHeight - 1, 200, 1 })
+                                      : juce::Colour();
+    const auto notice = juce::Colours::darkgoldenrod;
+    if (image.isValid() && luma(meanColour(image, { area.getX() + 2, area.getY() + 10, 200, 10 })) > 0.7f
+        && std::abs(line.getRed() - notice.getRed()) + std::abs(line.getGreen() - notice.getGreen())
+                   + std::abs(line.getBlue() - notice.getBlue())
+               < 60)
         area.removeFromTop(noticeHeight);
     return area;
 }

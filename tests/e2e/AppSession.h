@@ -26,6 +26,10 @@ public:
 
     // Starts display, JACK and the app; waits until the app's window is mapped.
     static StartResult start();
+    // Ends the app (as a TERM signal does: the wrapper saves nothing, the app's own settings files
+    // stay) and starts it again in the same display, server and HOME. False when its window does
+    // not appear.
+    bool restartApp();
     ~AppSession();
 
     // The application's window: its size and the editor's area inside it (window coordinates).
@@ -87,6 +91,8 @@ public:
 
 private:
     AppSession() = default;
+    // Starts the app and waits for its window; a message when it does not appear.
+    juce::String startApp();
     juce::Rectangle<int> findEditorArea();
 
     juce::String display;     // ":N"

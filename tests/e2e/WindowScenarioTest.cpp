@@ -232,3 +232,45 @@ TEST(E2E, KeysWorkRightAfterASettingsMenuChoice)
     EXPECT_GT(e2e::changedPixels(open, closed, panel, 30), 20000) << "Escape did not close the about overlay";
     EXPECT_TRUE(session.appIsRunning());
 }
+
+// After a restart in a saved skin the icons look as after a live switch to it: here the light skin,
+// whose dim icon colour is dark, where the classic grey was pale on the pale header.
+TEST(E2E, RestartInLightShowsIconsAsALiveSwitch)
+{
+    DORVEN_E2E_START_OR_SKIP(session);
+    const auto editor = session.editorArea();
+    const auto l = layout::layoutContent({ 0, 0, 1440, 962 }, 1440, true, true);
+    const auto header = header::computeHeaderSlices(l.header.getWidth(), l.header.getHeight());
+    const auto cards = cards::computeCardBounds(
+        { { 235, false }, { 275, false }, { 170, false }, { 320, true }, { 250, false } }, l.moduleRack.getWidth(),
+        l.moduleRack.getHeight());
+    const auto analyzerCard = cards[0] + l.moduleRack.getPosition();
+    const std::pair<const char*, juce::Rectangle<int>> icons[] = {
+        { "settings", header.settings + l.header.getPosition() },
+        { "help", header.help + l.header.getPosition() },
+        { "presets", header.presets + l.header.getPosition() },
+        { "card collapse", { analyzerCard.getRight() - 29, analyzerCard.getY() + 7, 22, 22 } },
+    };
+    // Captures with the pointer outside the window, so no icon is hovered.
+    const auto shot = [&](const juce::String& name) {
+        session.pointAt({ 5, 5 });
+        AppSession::settle(400);
+        return editorImage(session.capture(name), editor);
+    };
+
+    chooseSkin(session, icons[0].second.getCentre(), 3);
+    const auto live = shot("restart-light-live");
+    ASSERT_TRUE(session.restartApp());
+    ASSERT_EQ(session.editorArea(), editor);
+    const auto restarted = shot("restart-light-restarted");
+    for (const auto& [name, area] : icons)
+        EXPECT_LT(e2e::changedPixels(live, restarted, area, 40), 8) << "the " << name << " icon differs";
+    // And dark on the pale header: the gear's darkest pixels.
+    const auto gear = icons[0].second.reduced(8);
+    float darkest = 1.0f;
+    for (int y = gear.getY(); y < gear.getBottom(); ++y)
+        for (int x = gear.getX(); x < gear.getRight(); ++x)
+            darkest = juce::jmin(darkest, e2e::luma(restarted.getPixelAt(x, y)));
+    EXPECT_LT(darkest, 0.5f) << "the settings icon is pale on the light skin";
+    EXPECT_TRUE(session.appIsRunning());
+}
