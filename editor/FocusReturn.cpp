@@ -18,10 +18,7 @@ void forEachPopUpWindow(const juce::Component* ownWindow, Visit&& visit)
 }
 } // namespace
 
-FocusReturn::FocusReturn(juce::Component& h) : home(h)
-{
-    juce::Desktop::getInstance().addFocusChangeListener(this);
-}
+FocusReturn::FocusReturn(juce::Component& h) : home(h) { juce::Desktop::getInstance().addFocusChangeListener(this); }
 
 FocusReturn::~FocusReturn()
 {
@@ -59,10 +56,7 @@ void FocusReturn::componentVisibilityChanged(juce::Component& window)
         closed(window);
 }
 
-void FocusReturn::componentBeingDeleted(juce::Component& window)
-{
-    closed(window);
-}
+void FocusReturn::componentBeingDeleted(juce::Component& window) { closed(window); }
 
 void FocusReturn::closed(juce::Component& window)
 {
@@ -75,7 +69,10 @@ void FocusReturn::closed(juce::Component& window)
     if (! watched.empty() || ! juce::Process::isForegroundProcess())
         return;
 
-    // After the pop-up's own completion (its result handler may open the next one).
+    // Now, so that keys pressed while a choice keeps the app busy (full screen can take a second)
+    // wait for the window in X's queue; and again once the pop-up's result handlers have run, as
+    // one of them may have given the keyboard to an overlay.
+    giveKeyboardBack();
     juce::MessageManager::callAsync([self = juce::WeakReference<FocusReturn>(this)] {
         if (self != nullptr)
             self->giveKeyboardBack();

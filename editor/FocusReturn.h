@@ -16,7 +16,8 @@ namespace dorven
 // look-and-feel's menu windows as they are built, and the app's modal windows at the moment the
 // keyboard leaves home for them. When the last one closes while the app is still the active one
 // (the user acted in it; a menu that closes because another application took the keyboard leaves it
-// there), the keyboard goes to the component of home that has it or had it before (else to home).
+// there), the keyboard goes to the component of home that has it or had it before (else to home),
+// at once and again after the pop-up's result handlers (which may open an overlay).
 //
 // And when the window itself takes the keyboard (it does at start and when it comes to the front
 // with none of its components holding it), where no key does anything, the keyboard goes on to home.

@@ -321,6 +321,19 @@ void AppSession::nudgePointer()
         10);
 }
 
+bool AppSession::nudgeUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    do
+    {
+        nudgePointer();
+        settle(250);
+        if (done())
+            return true;
+    } while (juce::Time::getMillisecondCounter() < deadline);
+    return false;
+}
+
 void AppSession::type(const juce::String& text)
 {
     run({ "env", "DISPLAY=" + display, "xdotool", "type", "--delay", "20", text }, 30);

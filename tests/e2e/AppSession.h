@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace dorven::e2e
@@ -56,6 +57,8 @@ public:
     // app's next round trip, such as the tooltip's pointer query) until the next event, and a
     // still pointer sends none. Scenarios that check what a key did nudge the pointer after it.
     void nudgePointer();
+    // Checks done() until it holds or timeoutMs passes, nudging the pointer before each check.
+    bool nudgeUntil(const std::function<bool()>& done, int timeoutMs = 5000);
     // Types text as keystrokes (into the focused field).
     void type(const juce::String& text);
     // Moves the mouse to a point of the screen (dialogs and menus are windows of their own; under

@@ -186,12 +186,10 @@ TEST(E2E, ShortcutsWorkRightAfterADialogOrAListCloses)
     // The keys as a user presses them, into whatever window X gives them to (no click first).
     const auto checkKeys = [&](const juce::String& after) {
         session.key("ctrl+z");
-        session.nudgePointer();
-        AppSession::settle(800);
-        EXPECT_FALSE(hasBand("keys-undone-after-" + after)) << "Ctrl+Z did nothing after " << after;
+        EXPECT_TRUE(session.nudgeUntil([&] { return ! hasBand("keys-undone-after-" + after); }))
+            << "Ctrl+Z did nothing after " << after;
         session.key("space");
-        session.nudgePointer();
-        const bool opened = ! session.findWindow(openTitle, 4).isEmpty();
+        const bool opened = session.nudgeUntil([&] { return ! session.findWindow(openTitle, 1).isEmpty(); });
         EXPECT_TRUE(opened) << "Space did nothing after " << after;
         if (opened)
             EXPECT_TRUE(cancelOpenDialog());

@@ -207,17 +207,13 @@ TEST(E2E, KeysWorkRightAfterASettingsMenuChoice)
 
     // The window changes its size a moment after it is asked to (longer on a loaded machine).
     const auto sizeBecomes = [&](const std::function<bool(juce::Rectangle<int>)>& expected) {
-        for (int attempt = 0; attempt < 25; ++attempt, AppSession::settle(200))
-            if (expected(session.windowBounds()))
-                return true;
-        return false;
+        return session.nudgeUntil([&] { return expected(session.windowBounds()); });
     };
     ASSERT_TRUE(choose(fullScreenItem));
     ASSERT_TRUE(sizeBecomes([&](auto b) { return b.getWidth() > window.getWidth() + 400; }))
         << "full screen did not open";
     AppSession::settle(800);
     session.key("F11");
-    session.nudgePointer();
     EXPECT_TRUE(sizeBecomes([&](auto b) { return b == window; })) << "F11 did nothing right after the menu";
     AppSession::settle(800);
 
@@ -226,10 +222,9 @@ TEST(E2E, KeysWorkRightAfterASettingsMenuChoice)
     const auto panel = session.editorArea().withSizeKeepingCentre(480, 364);
     const auto open = session.capture("keys-about-open");
     session.key("Escape");
-    session.nudgePointer();
-    AppSession::settle(800);
-    const auto closed = session.capture("keys-about-closed");
-    EXPECT_GT(e2e::changedPixels(open, closed, panel, 30), 20000) << "Escape did not close the about overlay";
+    EXPECT_TRUE(session.nudgeUntil(
+        [&] { return e2e::changedPixels(open, session.capture("keys-about-closed"), panel, 30) > 20000; }))
+        << "Escape did not close the about overlay";
     EXPECT_TRUE(session.appIsRunning());
 }
 
