@@ -104,12 +104,23 @@ void BandProcessor::reset()
     std::memset(internalDetectorState, 0, sizeof(internalDetectorState));
     std::memset(sidechainDetectorState, 0, sizeof(sidechainDetectorState));
     std::memset(listenState, 0, sizeof(listenState));
-    for (auto& follower : followers)
-        follower.reset();
     activity = 0.0;
     rampCurrent = rampTarget;
-    dynamicGain = 0.0;
-    monitor.publishGain(0.0f);
+    restartFollowers();
+    monitor.publishGain(iirDynamic ? (float) dynamicGain : 0.0f);
+}
+
+void BandProcessor::restartFollowers()
+{
+    // A cutting band starts from its full cut and releases to what it hears, a boosting band starts
+    // from no boost and attacks: either way it comes to its steady gain from the quiet side, never
+    // sounding louder than it will (a cut that starts from an empty envelope lets the band's full
+    // static gain through until its attack catches up).
+    const bool cuts = iirDynamic && settings.range < 0.0f;
+    const double start = cuts ? std::pow(10.0, (settings.threshold - settings.range + 3.0) / 20.0) : 0.0;
+    for (auto& follower : followers)
+        follower.state = start;
+    dynamicGain = cuts ? (double) settings.range : 0.0;
 }
 
 void BandProcessor::clearListenState()
@@ -156,11 +167,8 @@ void BandProcessor::takeSettings(const BandSettings& r, bool sounding)
         clearFilterStates();
         crossfadePosition = 1.0;
         std::memset(internalDetectorState, 0, sizeof(internalDetectorState));
-        for (auto& follower : followers)
-            follower.reset();
         activity = 0.0;
         designedFrequency = -1.0;
-        dynamicGain = 0.0;
     }
 
     const bool timingChanged = r.attack != settings.attack || r.release != settings.release
@@ -170,12 +178,79 @@ void BandProcessor::takeSettings(const BandSettings& r, bool sounding)
     settings = r;
     iirDynamic = r.dynamic && ! r.spectral && isGainType(r.type);
     spectralDynamic = r.dynamic && r.spectral && isGainType(r.type);
+    if (isActive && ! sounding)
+        restartFollowers();
     if (timingChanged)
         updateTimeConstants();
     if (triggerChanged)
         detectorRedesign = true;
 
     rampTarget = isActive ? 1.0 : 0.0;
+}
+
+void BandProcessor::jumpTo(const BandSettings& r)
+{
+    settled = false;
+    incomingPending = false;
+    const bool wasOn = rampCurrent > 0.0 || rampTarget > 0.0;
+    const bool on = r.used && r.enabled;
+    const bool detected = r.dynamic && ! r.spectral && isGainType(r.type);
+    // A detector that starts listening, or listens to another source, starts from rest; one that
+    // goes on hearing the same source keeps its envelope.
+    const bool detectorRestarts = detected && (! iirDynamic || ! wasOn || r.sidechain != settings.sidechain);
+
+    placementInEffect = r.placement;
+    frequencySmoother.setCurrentAndTargetValue(r.freq);
+    qSmoother.setCurrentAndTargetValue(r.q);
+    gainSmoother.setCurrentAndTargetValue(r.gain);
+    smoothedFrequency = r.freq;
+    smoothedQ = r.q;
+    smoothedGain = r.gain;
+    crossfadePosition = crossfadeStart = crossfadeEnd = 1.0;
+    rampCurrent = rampTarget = rampStart = rampEnd = on ? 1.0 : 0.0;
+
+    const bool timingChanged = r.attack != settings.attack || r.release != settings.release
+                            || r.autoTiming != settings.autoTiming;
+    settings = r;
+    iirDynamic = detected;
+    spectralDynamic = r.dynamic && r.spectral && isGainType(r.type);
+    if (detectorRestarts)
+    {
+        std::memset(internalDetectorState, 0, sizeof(internalDetectorState));
+        std::memset(sidechainDetectorState, 0, sizeof(sidechainDetectorState));
+        activity = 0.0;
+        restartFollowers();
+    }
+    if (! iirDynamic)
+        dynamicGain = 0.0;
+    if (timingChanged)
+        updateTimeConstants();
+    detectorRedesign = true;
+
+    // Designed as the record's shape at the next sub-block, without a crossfade.
+    designedShape = r.type;
+    designedSlope = r.slope;
+    designedAnalog = r.analog;
+    designedFrequency = -1.0;
+}
+
+void BandProcessor::crossfadeTo(const BandSettings& r)
+{
+    const bool sounding = rampCurrent > 0.0 || rampTarget > 0.0;
+    const bool keepOld = sounding && designedFrequency > 0.0 && designedShape != noShape;
+    if (keepOld)
+    {
+        previousFilter = currentFilter;
+        std::memcpy(previousState, currentState, sizeof(currentState));
+    }
+    jumpTo(r);
+    std::memset(currentState, 0, sizeof(currentState));
+    stateSilent = true;
+    if (keepOld)
+    {
+        crossfadePosition = crossfadeStart = crossfadeEnd = 0.0;
+        filtersClear = false;
+    }
 }
 
 void BandProcessor::updateTimeConstants()

@@ -24,6 +24,16 @@ public:
     // Audio thread: takes a new settings record. A sounding band that the record switches off or
     // moves to another placement fades out as it is and takes the record once silent.
     void setSettings(const BandSettings& settings);
+    // Audio thread: takes the record at once, with no glide, ramp or crossfade (the engine crossfades
+    // its whole band chain around it). The filter state stays: clearFilterState drops it.
+    void jumpTo(const BandSettings& settings);
+    // Audio thread: takes the record at once, on a filter from rest, while the filter it had plays
+    // on and crossfades out over 30 ms (as for a new shape). For a band that stays on in its placement.
+    void crossfadeTo(const BandSettings& settings);
+    // Audio thread: zeroes the filter state (the band starts from rest).
+    void clearFilterState() { clearFilterStates(); }
+    // A ramp, a crossfade or a placement switch is under way (glides do not count).
+    bool isInTransition() const { return incomingPending || rampCurrent != rampTarget || crossfadePosition < 1.0; }
     // Audio thread: advances ramps, smoothers and crossfades by numSamples; redesigns when needed.
     void updateBlock(int numSamples)
     {
@@ -103,6 +113,7 @@ public:
     bool getFilterIsIdentity() const { return filterIdentity; }
     // Filter state, [section][s1, s2][channel], transposed direct form II.
     double* filterState() { return &currentState[0][0][0]; }
+    const double* filterStateData() const { return &currentState[0][0][0]; }
     // After the engine ran the fused cascade: lets an identity filter drop its decayed state.
     void afterFusedRun()
     {
@@ -121,6 +132,9 @@ private:
     void updateDetectedGain();
     bool detectorRuns() const { return iirDynamic || (spectralDynamic ? false : isLearning()); }
     void updateTimeConstants();
+    // Detector envelopes from rest: at the level of a full cut for a cutting IIR-dynamic band, else
+    // at 0; the dynamic gain to match.
+    void restartFollowers();
     void designDetectorFilters();
     void clearFilterStates();
     void settleIdentityState();

@@ -69,9 +69,13 @@ void EqEngine::prepare(double rate, int numChannels)
     for (int i = 0; i < numBands; ++i)
     {
         bands[i].setSettings(snapshot[i]);
+        given[i] = snapshot[i];
         bands[i].prepare(sampleRate);
         setSpectralBand(i, snapshot[i]);
     }
+    bandsPending = false;
+    bandsWaited = 0;
+    handoverStep = 1.0 / (0.02 * sampleRate);
 
     const int gainSteps = (int) std::floor(0.03 * sampleRate);
     for (auto* smoother : { &inputGain, &outputGain, &autoGain })
@@ -111,6 +115,7 @@ void EqEngine::prepare(double rate, int numChannels)
     configurePhaseStage(true);
 
     snapshotDirty = false;
+    kernelHoldWanted = awaitingKernel = mutedForLatency = false;
     transitionState = 0;
     fadeGain = 1.0;
     fadeStep = 1.0 / (0.015 * sampleRate);
@@ -126,6 +131,7 @@ void EqEngine::prepare(double rate, int numChannels)
 
 void EqEngine::reset()
 {
+    endHandover();
     planValid = false;
     for (auto& band : bands)
         band.reset();
@@ -138,9 +144,9 @@ void EqEngine::setBand(int index, const BandSettings& band)
 {
     if (index < 0 || index >= numBands || snapshot[index] == band)
         return;
+    // The band processors get it at the next chunk, together with the other bands' records.
     snapshot[index] = band;
-    planValid = false;
-    bands[index].setSettings(band);
+    bandsPending = true;
     setSpectralBand(index, band);
     snapshotDirty = true;
     autoGainDirty = true;
@@ -183,54 +189,97 @@ void EqEngine::process(float* const* main, int n, int numSamples, const float* c
     }
 }
 
-void EqEngine::updateConfiguration()
+void EqEngine::updateConfiguration(int chunkLength)
 {
     const int wantedMode = std::clamp(globals.mode, 0, 2);
     const int wantedResolution = std::clamp(globals.lpResolution, 0, 2);
     const bool spectralWanted = anySpectralBand();
 
-    if (transitionState == 0
-        && (wantedMode != modeInEffect || (wantedMode == 2 && wantedResolution != resolutionInEffect)
-            || spectralWanted != spectralInUse))
+    const bool reconfigure = wantedMode != modeInEffect || (wantedMode == 2 && wantedResolution != resolutionInEffect)
+                          || spectralWanted != spectralInUse;
+    if (transitionState == 0 && (reconfigure || kernelHoldWanted))
         transitionState = 1;
 
     if (transitionState == 1 && fadeGain <= 0.0)
     {
-        modeInEffect = wantedMode;
-        resolutionInEffect = wantedResolution;
-        configurePhaseStage(false);
-        snapshotDirty = true;
-        // A stage that was not in use is still as its last clear left it.
-        const bool spectralBefore = spectralInUse;
-        spectralInUse = spectralWanted;
-        if (spectralBefore || spectralInUse)
-            clearSpectralStage();
-        alignmentLatency = latencyForMode(modeInEffect, resolutionInEffect, spectralInUse, sampleRate);
-        // The rings are not cleared: what they held before reads as silence until overwritten.
-        writePosition = 0;
-        ringFill = 0;
-        for (auto& band : bands)
-            band.reset();
-        planValid = false;
+        kernelHoldWanted = false;
+        if (reconfigure)
+        {
+            modeInEffect = wantedMode;
+            resolutionInEffect = wantedResolution;
+            configurePhaseStage(false);
+            snapshotDirty = true;
+            // A stage that was not in use is still as its last clear left it.
+            const bool spectralBefore = spectralInUse;
+            spectralInUse = spectralWanted;
+            if (spectralBefore || spectralInUse)
+                clearSpectralStage();
+            alignmentLatency = latencyForMode(modeInEffect, resolutionInEffect, spectralInUse, sampleRate);
+            // The rings are not cleared: what they held before reads as silence until overwritten.
+            writePosition = 0;
+            ringFill = 0;
+            endHandover();
+            for (auto& band : bands)
+                band.reset();
+            planValid = false;
+            mutedForLatency = true;
+        }
         mutedSamples = 0;
         transitionState = 2;
     }
 
-    if (snapshotDirty && modeInEffect != 0)
+    // Muted: the bands take whatever records wait at once; in "Linear Phase" the mute then lasts
+    // until the kernel of the snapshot that holds them is in, and with spectral bands until what
+    // the spectral stage did with the old records has left the phase stage.
+    if (transitionState == 2 && bandsPending)
+    {
+        takeHeldBandChanges();
+        if (modeInEffect == 2)
+        {
+            awaitingKernel = true;
+            awaitedRequest = -1;
+            snapshotDirty = true;
+            mutedForLatency = mutedForLatency || spectralInUse;
+        }
+    }
+
+    // While a kernel hold fades out, the kernel keeps the old snapshot with the old IIR bands. With
+    // spectral bands a new snapshot waits for the spectral stage's latency, so that the kernel
+    // changes when the audio the spectral stage treated with the new records reaches it.
+    snapshotDirtyFor = snapshotDirty ? snapshotDirtyFor + chunkLength : 0;
+    const bool snapshotDue = ! spectralInUse || transitionState == 2
+                          || snapshotDirtyFor >= spectralStage.getLatencySamples();
+    if (snapshotDirty && modeInEffect != 0 && ! kernelHoldWanted && snapshotDue)
     {
         if (postSnapshot())
+        {
             snapshotDirty = false;
+            if (awaitingKernel)
+                awaitedRequest = phaseStage.requestsPosted();
+        }
     }
     else if (modeInEffect == 0)
         snapshotDirty = false;
 
-    if (transitionState == 2 && mutedSamples >= alignmentLatency && phaseStageReady())
-        transitionState = 3;
+    if (transitionState == 2)
+    {
+        const bool latencyDone = ! mutedForLatency || (mutedSamples >= alignmentLatency && phaseStageReady());
+        // Half a second at most: a kernel that cannot be designed does not keep the output muted.
+        const bool kernelDone = ! awaitingKernel || modeInEffect != 2 || mutedSamples >= (int) (0.5 * sampleRate)
+                             || (awaitedRequest >= 0 && phaseStage.hasServed(awaitedRequest));
+        if (latencyDone && kernelDone)
+        {
+            mutedForLatency = false;
+            awaitingKernel = false;
+            transitionState = 3;
+        }
+    }
 }
 
 void EqEngine::processChunk(float* const* main, int n, int count, const float* const* sidechain, int m)
 {
-    updateConfiguration();
+    takeBandChanges(n, count);
+    updateConfiguration(count);
     if (transitionState == 2)
         mutedSamples += count;
 
@@ -395,7 +444,7 @@ bool EqEngine::canChainWholeChunk(int n) const
     // The cached chain stays valid for the whole chunk (only setBand, a reset or a configuration
     // change end it, never a sub-block), and with the bypass ramp at rest, no solo, listen or learn,
     // nothing between the input gain and the bands changes per sub-block.
-    if (! planValid || n != 2 || bypassCurrent < 1.0 || bypassTarget < 1.0)
+    if (! planValid || handoverActive || n != 2 || bypassCurrent < 1.0 || bypassTarget < 1.0)
         return false;
     const int solo = soloBand.load(std::memory_order_relaxed);
     const int listen = listenBand.load(std::memory_order_relaxed);
@@ -515,7 +564,9 @@ void EqEngine::processSubBlock(int n, int k, int m, bool bandsDone)
                 soloCopy[c][j] = alignmentLatency == 0 ? work[c][j] : dry[c][j] * g;
     }
 
-    if (! bandsDone)
+    if (handoverActive && ! bandsDone)
+        processHandover(n, k, m);
+    else if (! bandsDone)
         processBands(n, k, m);
 
     // Listen: what the band's detector hears

@@ -11,6 +11,7 @@
 #include "engine/GlobalSettings.h"
 #include "engine/CharacterStage.h"
 #include "engine/LevelMatch.h"
+#include "engine/OutgoingBands.h"
 #include "engine/PhaseStage.h"
 #include "engine/SpectralDynamics.h"
 
@@ -94,7 +95,7 @@ private:
                           bool bandsDone);
     // Audio thread: clears every stage's state after an overflow.
     void clearAfterOverflow();
-    void updateConfiguration();
+    void updateConfiguration(int chunkLength);
     // bandsDone: input gain and the bands were already applied to the work buffers for the whole
     // chunk (a settled chain of plain stereo bands, see processChunk).
     void processSubBlock(int n, int k, int m, bool bandsDone = false);
@@ -114,6 +115,21 @@ private:
     // a band that is not a plain stereo filter still runs and updates per sub-block. Into chunkFrames.
     void runBandsByChunk(const float* const* main, int count);
     void processBands(int n, int k, int m);
+
+    // ---- Handover of the band chain (EqEngineHandover.cpp) ----
+    // Chunk start: gives the bands the records that setBand stored since; gentle moves glide, an
+    // abrupt change starts a handover. Records wait while a handover runs.
+    void takeBandChanges(int n, int count);
+    // The chain as it sounds goes on in the outgoing bands; the bands jump to their new records and
+    // every band from the first that changed on starts from rest; a crossfade of 20 ms follows.
+    void startHandover(int n, const bool* changed);
+    // The bands and the outgoing chain on the same sub-block, crossfaded, into the work buffers.
+    void processHandover(int n, int k, int m);
+    void endHandover();
+    // At the mute of a kernel hold: every band takes its record at once, from rest.
+    void takeHeldBandChanges();
+    // Whether band i's filter runs in the band pass (in "Linear Phase" only IIR-dynamic bands do).
+    bool inBandPath(int i) const;
     // Runs a chain of plain stereo sections over the first k samples of the work buffers.
     void runChainOnWork(const StereoSection* chain, int length, int k) noexcept;
     void processSolo(int n, int k, bool soloActive, int solo);
@@ -154,6 +170,7 @@ private:
     double fadeGain = 1.0;
     double fadeStep = 1.0 / 720.0;
     bool snapshotDirty = false;
+    int snapshotDirtyFor = 0; // samples the snapshot has waited to be posted
 
     // Alignment of the dry path and the sidechain
     std::vector<float> mainRing[2], sidechainRing[2];
@@ -171,6 +188,19 @@ private:
     int cachedChainLength = 0;
     bool planValid = false;
     BandSettings snapshot[numBands];
+    BandSettings given[numBands];  // the record each band processor was last given
+    bool bandsPending = false;     // snapshot holds records the bands have not been given yet
+    int bandsWaited = 0;           // samples an abrupt change has waited for the spectral stage
+    OutgoingBands outgoing;
+    bool handoverActive = false;
+    // "Linear Phase": the kernel and the IIR-dynamic bands change together behind a fade out and a
+    // mute, which ends once the kernel of the new snapshot is in (the two cannot crossfade as one).
+    bool kernelHoldWanted = false; // the fade out runs; the bands' records wait for the mute
+    bool awaitingKernel = false;   // muted until the kernel of awaitedRequest is in
+    bool mutedForLatency = false;  // muted until the new latency has passed (a reconfiguration)
+    int awaitedRequest = -1;       // -1 until the snapshot with the new records is posted
+    double handoverPosition = 0.0, handoverStep = 1.0 / 960.0;
+    alignas(32) double handoverWork[2][maxSubBlock] {};
     GlobalSettings globals;
     double sampleRate = 48000.0;
     int numChannelsPrepared = 2;

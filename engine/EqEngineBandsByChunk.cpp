@@ -13,7 +13,7 @@ namespace dorven
 {
 bool EqEngine::canRunBandsByChunk(int n, int m) const
 {
-    if (n != 2 || bypassCurrent < 1.0 || bypassTarget < 1.0)
+    if (n != 2 || handoverActive || bypassCurrent < 1.0 || bypassTarget < 1.0)
         return false;
     const int solo = soloBand.load(std::memory_order_relaxed);
     const int listen = listenBand.load(std::memory_order_relaxed);

@@ -395,6 +395,7 @@ void PhaseStage::installKernelNow(const BandSettings* bands)
         return;
     auto kernel = partitionKernel(designKernel(mode, resolution, sampleRate, bands, numChannelsPrepared));
     kernel->id = configurationCounter.load();
+    kernel->request = requestCounter.load();
     if (current != nullptr && ! retireKernel(current))
         delete current; // no audio is running here
     current = kernel.release();
@@ -487,9 +488,10 @@ void PhaseStage::builderLoop(juce::Thread& thread)
         int wantedMode = 0;
         int wantedResolution = 1;
         int id = 0;
+        int request = 0;
         {
             const juce::SpinLock::ScopedLockType lock(requestLock);
-            lastServed = requestCounter.load();
+            lastServed = request = requestCounter.load();
             bands = requestBands;
             wantedMode = requestMode;
             wantedResolution = requestResolution;
@@ -503,6 +505,7 @@ void PhaseStage::builderLoop(juce::Thread& thread)
             break;
         auto kernel = partitionKernel(design);
         kernel->id = id;
+        kernel->request = request;
         publish(kernel.release());
     }
 }

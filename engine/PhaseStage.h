@@ -31,6 +31,7 @@ public:
     struct Kernel
     {
         int id = 0;           // configuration counter it was requested under
+        int request = 0;      // request counter value of the band snapshot it was designed from
         int blockSize = 256;  // 256 or 1024
         int partitions = 0;   // P
         bool crossPaths = false;
@@ -74,6 +75,14 @@ public:
 
     // Audio thread: mode 0, or a current kernel of the current configuration exists.
     bool isReady() const;
+    // Audio thread: requests posted so far (the number of the last one).
+    int requestsPosted() const { return requestCounter.load(); }
+    // Audio thread: mode 0, or the current kernel serves that request or a later one and no
+    // crossfade from an older kernel is running.
+    bool hasServed(int request) const
+    {
+        return mode == 0 || (current != nullptr && current->request >= request && previous == nullptr);
+    }
     // Audio thread: clears the convolution's input, output and delay line (after an overflow).
     void clear() { clearState(); }
 

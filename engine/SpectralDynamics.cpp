@@ -209,6 +209,7 @@ void SpectralDynamics::clear()
     {
         std::fill(band.envelope.begin(), band.envelope.end(), 0.0f);
         band.activity = isActiveSpectralBand(band.settings) ? 1.0 : 0.0;
+        band.startsAtFullCut = band.activity > 0.0 && band.settings.range < 0.0f;
     }
     for (auto& row : table)
         for (auto& value : row)
@@ -436,11 +437,19 @@ __attribute__((always_inline)) inline void SpectralDynamics::runFrameBody(int nu
     for (int b = 0; b < numBands; ++b)
     {
         auto& band = bands[(size_t) b];
+        // A band fades in or out over 30 ms only where that makes the output quieter: a cut comes in
+        // at once, from its full cut (it releases to what it hears), and fades out; a boost fades in
+        // from no boost and goes at once. So a band never sounds louder than it will, nor than it
+        // did, while its static filter crossfades in or out with the band chain.
         const double target = isActiveSpectralBand(band.settings) ? 1.0 : 0.0;
+        const bool cuts = band.settings.range < 0.0f;
         if (band.activity < target)
-            band.activity = std::min(target, band.activity + activityStep);
+        {
+            band.startsAtFullCut = band.startsAtFullCut || (cuts && band.activity <= 0.0);
+            band.activity = cuts ? target : std::min(target, band.activity + activityStep);
+        }
         else if (band.activity > target)
-            band.activity = std::max(target, band.activity - activityStep);
+            band.activity = cuts ? std::max(target, band.activity - activityStep) : target;
 
         learning[(size_t) b] = monitors != nullptr && isSpectralDynamic(band.settings) && monitors[b]->isLearning();
         if (band.activity > 0.0 || learning[(size_t) b])
@@ -551,6 +560,12 @@ __attribute__((always_inline)) inline void SpectralDynamics::runFrameBody(int nu
         const float ca = (float) (1.0 - std::exp(-hop / std::max(attack * 0.001 * sampleRate, 1.0)));
         const float cr = (float) (1.0 - std::exp(-hop / std::max(release * 0.001 * sampleRate, 1.0)));
         float* envelope = band.envelope.data();
+        if (band.startsAtFullCut)
+        {
+            band.startsAtFullCut = false;
+            const double full = std::pow(10.0, (s.threshold + std::max(3.0, std::abs((double) s.range)) + 3.0 - offset) / 20.0);
+            std::fill(envelope, envelope + bins, (float) std::min(full, 1.0e30));
+        }
         const float* weight = band.weight.data();
         for (int k = 0; k < bins; ++k)
         {

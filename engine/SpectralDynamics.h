@@ -63,6 +63,7 @@ private:
         bool curveDirty = true;
         double activity = 0.0;
         bool wasActive = false;
+        bool startsAtFullCut = false; // a cutting band that starts: its envelope at the full cut
         std::vector<float> weight;
         std::vector<float> envelope;
         int weightFrom = 0, weightTo = 0; // the bins [from, to) hold every weight above 0.001

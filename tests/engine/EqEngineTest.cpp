@@ -172,6 +172,9 @@ TEST(EqEngine, ProcessNeverAllocatesWhateverChanges)
         b.analog = step % 2 == 0;
         b.spectral = step % 7 == 0;
         engine->setBand(step % dorven::numBands, b);
+        // Now and then a second band at once: the whole band chain hands over.
+        if (step % 3 == 1)
+            engine->setBand((step + 7) % dorven::numBands, usedBand(highCut, 9000.0f - 40.0f * step, 0.0f, 2.0f, 1000));
         GlobalSettings g;
         g.bypass = step % 17 == 5;
         g.invert = step % 9 == 0;
