@@ -34,6 +34,16 @@ DorvenAudioProcessor::DorvenAudioProcessor()
         if (apvts.getParameter(id) != nullptr)
             apvts.addParameterListener(id, this);
 
+    // Every parameter the engine's bands are made from: a write of them is an edit (editWatch).
+    for (int band = 0; band < dorven::numBands; ++band)
+        for (const char* suffix : dorven::bandParameterSuffixes)
+            watchedParameters.push_back(apvts.getParameter(dorven::bandParameterId(band, suffix)));
+    for (const char* id : { "gainScale", "gainQ", "analog" })
+        watchedParameters.push_back(apvts.getParameter(id));
+    for (auto* parameter : watchedParameters)
+        if (parameter != nullptr)
+            parameter->addListener(this);
+
     bypassParameter = apvts.getParameter("bypass");
 
     // The EQ-match and resonance taps stay off until their readers listen.
@@ -84,6 +94,9 @@ DorvenAudioProcessor::~DorvenAudioProcessor()
     for (const auto& id : structuralParameterIds())
         if (apvts.getParameter(id) != nullptr)
             apvts.removeParameterListener(id, this);
+    for (auto* parameter : watchedParameters)
+        if (parameter != nullptr)
+            parameter->removeListener(this);
     cancelPendingUpdate();
 
     referencePlayer.reset();
@@ -165,10 +178,13 @@ dorven::BandSettings* DorvenAudioProcessor::getBandSnapshot(dorven::BandSettings
     return destination;
 }
 
-void DorvenAudioProcessor::updateEngineParameters()
+void DorvenAudioProcessor::updateEngineParameters(int numSamples)
 {
     // The bands go to the engine only when a raw value they are made from moved since the last
-    // block (the engine would find every record equal otherwise).
+    // block (the engine would find every record equal otherwise), and only whole edits: while one
+    // is under way, or when one started while the values were read, the bands stay as they were.
+    const auto changesBefore = editWatch.changesNoted();
+    const bool editing = editWatch.isEditing();
     std::array<float, rawBandValueCount> now;
     for (int band = 0; band < dorven::numBands; ++band)
         bandParameters[(size_t) band].loadRaw(now.data() + band * dorven::numBandParameters);
@@ -176,7 +192,13 @@ void DorvenAudioProcessor::updateEngineParameters()
     now[(size_t) shared] = rawValue(rawGainScale, 100.0f);
     now[(size_t) shared + 1] = rawValue(rawGainQ, 0.0f);
     now[(size_t) shared + 2] = rawValue(rawAnalog, 1.0f);
-    if (! rawBandValuesValid || std::memcmp(now.data(), rawBandValues.data(), sizeof(now)) != 0)
+    const bool partOfAnEdit = editing || editWatch.changesNoted() != changesBefore || editWatch.isEditing();
+    const int holdLimit = (int) (maxEditHoldSeconds * preparedSampleRate.load(std::memory_order_relaxed));
+    // On the message thread itself (an offline render, a test) no edit can be under way.
+    const bool hold = numSamples > 0 && rawBandValuesValid && partOfAnEdit && heldEditSamples < holdLimit
+                      && ! juce::MessageManager::existsAndIsCurrentThread();
+    heldEditSamples = hold ? heldEditSamples + numSamples : 0;
+    if (! hold && (! rawBandValuesValid || std::memcmp(now.data(), rawBandValues.data(), sizeof(now)) != 0))
     {
         for (int band = 0; band < dorven::numBands; ++band)
             engine.setBand(band, dorven::makeEffectiveBand(

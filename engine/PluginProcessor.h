@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/BandSettings.h"
+#include "engine/EditWatch.h"
 #include "engine/EqEngine.h"
 #include "engine/GlobalSettings.h"
 #include "engine/AudioTap.h"
@@ -18,11 +19,13 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 // The equaliser's audio processor: one per instance.
 class DorvenAudioProcessor : public juce::AudioProcessor,
                              public juce::AudioProcessorValueTreeState::Listener,
                              public juce::AsyncUpdater,
+                             private juce::AudioProcessorParameter::Listener,
                              public dorven::InstanceSource
 {
 public:
@@ -60,8 +63,11 @@ public:
     // Message thread: tells the host the latency when it changed.
     void handleAsyncUpdate() override;
 
-    // Reads every band and the globals into the engine. Audio thread, and prepareToPlay.
-    void updateEngineParameters();
+    // Reads every band and the globals into the engine. Audio thread (numSamples: the block's
+    // length), and prepareToPlay (0). While band values are being written the bands are held as they
+    // were, up to maxEditHoldSeconds, so that an edit reaches the engine whole.
+    void updateEngineParameters(int numSamples = 0);
+    static constexpr double maxEditHoldSeconds = 0.25;
     // Band i as its parameters hold it, through the cached parameter pointers (no look-up by id).
     // Any thread.
     dorven::BandSettings getBandSettings(int index) const;
@@ -135,6 +141,16 @@ private:
     static constexpr int rawBandValueCount = dorven::numBands * dorven::numBandParameters + 3;
     std::array<float, rawBandValueCount> rawBandValues {};
     bool rawBandValuesValid = false;
+    dorven::EditWatch editWatch;
+    int heldEditSamples = 0; // audio thread: samples the bands have been held for an edit
+    std::vector<juce::AudioProcessorParameter*> watchedParameters; // the band values' parameters
+    // Parameter listener of the watched parameters: any thread.
+    void parameterValueChanged(int, float) override { editWatch.noteChange(); }
+    void parameterGestureChanged(int, bool starting) override
+    {
+        if (starting)
+            editWatch.noteChange();
+    }
     std::atomic<float>* rawBypass = nullptr;
     std::atomic<float>* rawInputGain = nullptr;
     std::atomic<float>* rawOutputGain = nullptr;

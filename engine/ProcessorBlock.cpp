@@ -39,7 +39,7 @@ void DorvenAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
     for (int c = 0; c < sidechainChannels; ++c)
         dorven::zeroNonFinite(const_cast<float*>(sidechain[c]), numSamples);
 
-    updateEngineParameters();
+    updateEngineParameters(numSamples);
 
     // Before the equaliser: input meter, then the pre, EQ-match input and resonance taps; with a
     // sidechain the sidechain and EQ-match sidechain taps.

@@ -133,6 +133,13 @@ void DorvenAudioProcessor::setStateInformation(const void* data, int sizeInBytes
 
     if (savedParameters != nullptr)
     {
+        // A host may restore on a thread of its own: the whole restore is one edit.
+        const struct WriteScope
+        {
+            dorven::EditWatch& watch;
+            explicit WriteScope(dorven::EditWatch& w) : watch(w) { watch.beginWrite(); }
+            ~WriteScope() { watch.endWrite(); }
+        } writeScope(editWatch);
         juce::XmlElement parameters(*savedParameters);
         migrateParameterState(parameters);
 
