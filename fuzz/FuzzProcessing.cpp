@@ -1,6 +1,7 @@
 // The audio path: the input picks a rate (any double, so also 0, negative, NaN and huge ones), a
-// processing mode, a few bands and block sizes, and gives the samples (raw floats, so NaN,
-// infinities and the largest values come up). Every output sample must be finite.
+// processing mode, a few bands, their jumps between blocks and the block sizes, and gives the
+// samples (raw floats, so NaN, infinities and the largest values come up). Every output sample
+// must be finite.
 #include "FuzzSupport.h"
 
 #include "engine/ParameterLayout.h"
@@ -56,6 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     juce::MidiBuffer midi;
     for (int b = 0; b < 4 && in.size > 0; ++b)
     {
+        // Between blocks the bands may jump, several at once (the band chain then hands over).
+        const auto jumps = in.take<uint8_t>();
+        for (int band = 0; band < 3; ++band)
+            if ((jumps >> band) & 1)
+            {
+                dorven::setParameterValue(p.apvts, dorven::bandParameterId(band, "used"), (float) ((jumps >> 3) & 1));
+                dorven::setParameterValue(p.apvts, dorven::bandParameterId(band, "type"), (float) (in.take<uint8_t>() % 10));
+                dorven::setParameterValue(p.apvts, dorven::bandParameterId(band, "freq"), 10.0f + (float) in.take<uint16_t>());
+                dorven::setParameterValue(p.apvts, dorven::bandParameterId(band, "slope"), (float) (in.take<uint8_t>() % 13));
+            }
         const int n = 1 + in.take<uint16_t>() % 2048;
         juce::AudioBuffer<float> buffer(2, n);
         for (int ch = 0; ch < 2; ++ch)
