@@ -121,7 +121,7 @@ private:
     // abrupt change starts a handover. Records wait while a handover runs.
     void takeBandChanges(int n, int count);
     // The chain as it sounds goes on in the outgoing bands; the bands jump to their new records and
-    // every band from the first that changed on starts from rest; a crossfade of 20 ms follows.
+    // the whole chain starts from rest; a crossfade of 20 ms follows.
     void startHandover(int n, const bool* changed);
     // The bands and the outgoing chain on the same sub-block, crossfaded, into the work buffers.
     void processHandover(int n, int k, int m);

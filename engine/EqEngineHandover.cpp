@@ -18,26 +18,6 @@ bool isIirDynamicRecord(const BandSettings& b)
 {
     return b.dynamic && ! b.spectral && isGainType(b.type);
 }
-
-// The bands in the order the band pass runs them: with two channels the mid and side bands first,
-// then the others; with one channel the right and side bands do nothing and are left out.
-int passOrder(const bool* inPath, const int* placement, int n, int* order)
-{
-    int count = 0;
-    if (n == 2)
-        for (int i = 0; i < numBands; ++i)
-            if (inPath[i] && (placement[i] == placeMid || placement[i] == placeSide))
-                order[count++] = i;
-    for (int i = 0; i < numBands; ++i)
-    {
-        if (! inPath[i])
-            continue;
-        const bool midSide = placement[i] == placeMid || placement[i] == placeSide;
-        if (n == 2 ? ! midSide : (placement[i] != placeRight && placement[i] != placeSide))
-            order[count++] = i;
-    }
-    return count;
-}
 } // namespace
 
 bool EqEngine::inBandPath(int i) const
@@ -124,16 +104,15 @@ void EqEngine::takeBandChanges(int n, int count)
 
 void EqEngine::startHandover(int n, const bool* changed)
 {
-    n = std::clamp(n, 1, 2);
-    bool inPathBefore[numBands], inPathAfter[numBands];
-    int placementBefore[numBands], placementAfter[numBands];
+    bool inPath[numBands];
     for (int i = 0; i < numBands; ++i)
-    {
-        inPathBefore[i] = inBandPath(i);
-        placementBefore[i] = bands[i].getPlacementInEffect();
-    }
-    outgoing.capture(bands, inPathBefore, n);
+        inPath[i] = inBandPath(i);
+    outgoing.capture(bands, inPath, std::clamp(n, 1, 2));
 
+    // The new chain starts from rest as a whole. A band that kept its state would hand on what the
+    // bands before it no longer give, and a band from rest behind one that kept its state would
+    // hear that band's output start at once: a step whose top the bands behind may boost far more
+    // than anything they boost steady (boosts above a cut ring up behind it).
     for (int i = 0; i < numBands; ++i)
     {
         if (changed[i])
@@ -141,27 +120,8 @@ void EqEngine::startHandover(int n, const bool* changed)
             bands[i].jumpTo(snapshot[i]);
             given[i] = snapshot[i];
         }
-        inPathAfter[i] = inBandPath(i);
-        placementAfter[i] = bands[i].getPlacementInEffect();
+        bands[i].clearFilterState();
     }
-
-    // The bands ahead of the first change in the pass hear what they heard before and keep their
-    // state; from there on every band starts from rest. A band behind a change that kept its
-    // state would ring out what it held (a cut's state full of the boost before it) through
-    // bands that no longer treat it as before.
-    int before[numBands], after[numBands];
-    const int countBefore = passOrder(inPathBefore, placementBefore, n, before);
-    const int countAfter = passOrder(inPathAfter, placementAfter, n, after);
-    bool keeps[numBands] {};
-    for (int p = 0; p < std::min(countBefore, countAfter); ++p)
-    {
-        if (before[p] != after[p] || changed[after[p]])
-            break;
-        keeps[after[p]] = true;
-    }
-    for (int i = 0; i < numBands; ++i)
-        if (! keeps[i])
-            bands[i].clearFilterState();
 
     handoverActive = true;
     handoverPosition = 0.0;

@@ -65,23 +65,30 @@ protected:
     NoiseSource noise;
 };
 
-// Each road from "cut and bells" back to "cut only": the bells that the restore frees stop on the
-// filter they sound with, never gliding through the cut's pass band on their way to the defaults.
-TEST_F(RestoredStateSound, FreedBandsAboveACutFadeOutWhereTheyAre)
+// Each road from "cut and bells" back to "cut only" and forth again: the bells that the restore
+// frees stop on the filter they sound with, never gliding through the cut's pass band on their way
+// to the defaults, and bells that come back start with the cut, never ringing up behind it.
+TEST_F(RestoredStateSound, BandsAboveACutComeAndGoWithoutABurst)
 {
     struct Road
     {
         const char* name;
         std::function<void()> before; // with the cut alone in place
         std::function<void()> back;   // with the bells added: back to the cut alone
+        std::function<void()> forth;  // and to the bells again
     };
-    juce::MemoryBlock saved;
+    juce::MemoryBlock saved, withBells;
     const Road roads[] = {
         { "saved state", [&] { processor.getStateInformation(saved); },
-          [&] { processor.setStateInformation(saved.getData(), (int) saved.getSize()); } },
-        { "undo", [&] { processor.stateManager.pushUndo(); }, [&] { processor.stateManager.undo(); } },
+          [&] {
+              processor.getStateInformation(withBells);
+              processor.setStateInformation(saved.getData(), (int) saved.getSize());
+          },
+          [&] { processor.setStateInformation(withBells.getData(), (int) withBells.getSize()); } },
+        { "undo", [&] { processor.stateManager.pushUndo(); }, [&] { processor.stateManager.undo(); },
+          [&] { processor.stateManager.redo(); } },
         { "A/B", [&] { processor.stateManager.copyToOtherSlot(); processor.stateManager.switchToSlot(1); },
-          [&] { processor.stateManager.switchToSlot(0); } },
+          [&] { processor.stateManager.switchToSlot(0); }, [&] { processor.stateManager.switchToSlot(1); } },
     };
     for (const auto& road : roads)
     {
@@ -97,8 +104,14 @@ TEST_F(RestoredStateSound, FreedBandsAboveACutFadeOutWhereTheyAre)
         const double transition = peakDb(10);
         const double steadyAfter = peakDb(40);
         EXPECT_LE(transition, std::max(steadyBefore, steadyAfter) + 6.0)
-            << road.name << ": steady " << steadyBefore << " and " << steadyAfter << " dBFS";
+            << road.name << ", back: steady " << steadyBefore << " and " << steadyAfter << " dBFS";
         EXPECT_FALSE(processor.apvts.getParameter(bandParameterId(1, "used"))->getValue() >= 0.5f) << road.name;
+        road.forth();
+        const double again = peakDb(10);
+        const double steadyAgain = peakDb(40);
+        EXPECT_LE(again, std::max(steadyAfter, steadyAgain) + 6.0)
+            << road.name << ", forth: steady " << steadyAfter << " and " << steadyAgain << " dBFS";
+        EXPECT_TRUE(processor.apvts.getParameter(bandParameterId(1, "used"))->getValue() >= 0.5f) << road.name;
     }
 }
 } // namespace
