@@ -7,6 +7,16 @@
 
 namespace dorven
 {
+AboutOverlay::AccentLink::AccentLink(const juce::String& text, const juce::URL& url) : theme::HyperlinkButton(text, url)
+{
+    setColour(textColourId, theme::colourOf(theme::Role::accent));
+}
+
+void AboutOverlay::AccentLink::paletteChanged(const theme::Palette&)
+{
+    setColour(textColourId, theme::colourOf(theme::Role::accent));
+}
+
 AboutOverlay::AboutOverlay()
     : OverlayPanel(0xf0), websiteLink(websiteAddress, juce::URL(websiteAddress)),
       supportLink(supportAddress, juce::URL(juce::String("mailto:") + supportAddress))
@@ -14,7 +24,6 @@ AboutOverlay::AboutOverlay()
     for (auto* link : { &websiteLink, &supportLink })
     {
         link->setFont(theme::themeFont(13.5f), false, juce::Justification::centredLeft);
-        link->setColour(juce::HyperlinkButton::textColourId, theme::colourOf(theme::Role::cyan));
         link->getProperties().set("noTranslate", true);
         addAndMakeVisible(*link);
     }

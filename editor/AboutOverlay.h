@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/OverlayPanel.h"
+#include "editor/theme/Palette.h"
 #include "editor/theme/PrimaryButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,8 +32,17 @@ private:
     void paintPanel(juce::Graphics&) override;
     void drawRow(juce::Graphics&, juce::Rectangle<int> row, const juce::String& label, const juce::String& value);
 
-    theme::HyperlinkButton websiteLink;
-    theme::HyperlinkButton supportLink;
+    // A link in the skin's main accent, readable on every skin's panel; it takes the colour again
+    // on a skin switch (the classic cyan is also the classic glass border, which the skin walk would
+    // follow: white on the light panel, grey on the dark one).
+    struct AccentLink : public theme::HyperlinkButton, public theme::PaletteFollower
+    {
+        AccentLink(const juce::String& text, const juce::URL& url);
+        void paletteChanged(const theme::Palette&) override;
+    };
+
+    AccentLink websiteLink;
+    AccentLink supportLink;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AboutOverlay)
 };

@@ -82,3 +82,21 @@ TEST_F(EditorSkinTest, IconsOfAnEditorBuiltInASkinMatchALiveSwitch)
         EXPECT_EQ(hex(restarted.editor->getHeader().getSettingsButton().colour), hex(colourOf(Role::textDim)));
     }
 }
+
+// The about overlay's links are drawn in the skin's main accent, after a live switch and in an editor
+// built under the skin alike (the skin walk took the classic cyan, which is also the classic glass
+// border, for the border: white on the light panel, grey on the dark one).
+TEST_F(EditorSkinTest, AboutLinksTakeTheSkinsAccent)
+{
+    for (const char* skin : { "classic", "neon", "dark", "light" })
+    {
+        SCOPED_TRACE(skin);
+        setSkin("classic", false);
+        StandaloneEditor switched;
+        switchLive(*switched.editor, skin);
+        StandaloneEditor restarted;
+        for (auto* editor : { switched.editor.get(), restarted.editor.get() })
+            for (auto* link : { &editor->getAboutOverlay().getWebsiteLink(), &editor->getAboutOverlay().getSupportLink() })
+                EXPECT_EQ(hex(link->findColour(juce::HyperlinkButton::textColourId)), hex(colourOf(Role::accent)));
+    }
+}
