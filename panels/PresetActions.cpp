@@ -244,12 +244,12 @@ void PresetActions::remove(int index)
     if (entry.isFactory)
         return;
 
-    confirm(tr("Delete preset?"), trFormat("\"{name}\" will be moved to the Recycle Bin.", { { "name", entry.name } }),
+    confirm(tr("Delete preset?"), trFormat("\"{name}\" will be moved to the Trash.", { { "name", entry.name } }),
             tr("Delete"), [this, id = entry.id] {
                 // The library keeps the file when the move fails.
                 juce::String error;
                 if (! library.removeUserPreset(library.indexOfId(id), &error))
-                    showMessage(tr("The preset could not be moved to the Recycle Bin."));
+                    showMessage(tr("The preset could not be moved to the Trash."));
                 else if (error.isNotEmpty())
                     showMessage(error);
                 listChanged();

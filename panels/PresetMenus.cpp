@@ -174,7 +174,7 @@ void PresetActions::clearDefaultPreset()
 {
     // A default that could not be moved stays in place, and the menu keeps offering to clear it.
     if (! moveFileToTrash(getDefaultPresetFile()))
-        showMessage(tr("The default preset could not be moved to the Recycle Bin."));
+        showMessage(tr("The default preset could not be moved to the Trash."));
 }
 
 juce::PopupMenu PresetActions::buildPresetMenu(int index) const

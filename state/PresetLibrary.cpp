@@ -585,7 +585,7 @@ bool PresetLibrary::removeUserPreset(int index, juce::String* error)
     }
     else
     {
-        setError(error, i18n::tr("The preset could not be moved to the Recycle Bin."));
+        setError(error, i18n::tr("The preset could not be moved to the Trash."));
     }
     refresh();
     return moved;

@@ -1,4 +1,5 @@
 #include "panels/PresetActions.h"
+#include "state/Translations.h"
 
 #include "PresetTestSupport.h"
 
@@ -305,8 +306,18 @@ TEST_F(PresetActionsTest, DeleteMovesToTheTrashOrKeepsTheFileAndSaysSo)
     const int user = writeUserPreset("mine.dvnpreset", "mine");
     actions->load(user);
 
-    actions->remove(user);
-    EXPECT_EQ(message(*actions->getDialog()), "\"mine\" will be moved to the Recycle Bin.");
+    // The file goes to the desktop's Trash, in every language (not a Recycle Bin).
+    const std::pair<const char*, const char*> questions[] = { { "es", "\"mine\" se moverá a la papelera." },
+                                                              { "ru", "«mine» будет перемещён в корзину." },
+                                                              { "en", "\"mine\" will be moved to the Trash." } };
+    for (const auto& [language, question] : questions)
+    {
+        i18n::setLanguage(language, false);
+        actions->remove(user);
+        EXPECT_EQ(message(*actions->getDialog()), juce::String::fromUTF8(question)) << language;
+        if (juce::String(language) != "en")
+            actions->finishDialog(0);
+    }
     actions->finishDialog(1);
     EXPECT_FALSE(getPresetFolder().getChildFile("mine.dvnpreset").exists());
     EXPECT_TRUE(juce::File("~/.local/share/Trash/files/mine.dvnpreset").existsAsFile());
@@ -323,7 +334,7 @@ TEST_F(PresetActionsTest, DeleteMovesToTheTrashOrKeepsTheFileAndSaysSo)
     actions->finishDialog(1);
     EXPECT_TRUE(getPresetFolder().getChildFile("kept.dvnpreset").existsAsFile());
     EXPECT_GE(library().indexOfId("user:kept.dvnpreset"), 0);
-    EXPECT_EQ(messages, juce::StringArray { "The preset could not be moved to the Recycle Bin." });
+    EXPECT_EQ(messages, juce::StringArray { "The preset could not be moved to the Trash." });
     EXPECT_EQ(listChanges, 2);
 }
 

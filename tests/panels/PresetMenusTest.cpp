@@ -275,7 +275,7 @@ TEST_F(PresetMenusTest, DefaultPresetIsSavedAndClearedOrKeptWhenTheTrashFails)
     breakTheTrash();
     actions->handleOptionsMenuResult(13);
     EXPECT_TRUE(hasDefaultPreset());
-    EXPECT_EQ(messages, juce::StringArray { "The default preset could not be moved to the Recycle Bin." });
+    EXPECT_EQ(messages, juce::StringArray { "The default preset could not be moved to the Trash." });
     EXPECT_TRUE(enabled(13));  // still offered: the default is still there
 }
 

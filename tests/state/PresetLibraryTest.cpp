@@ -341,7 +341,7 @@ TEST_F(PresetLibraryTest, AFailedMoveKeepsTheFileAndSaysSo)
 
     juce::String error;
     EXPECT_FALSE(library().removeUserPreset(userIndex("stays.dvnpreset"), &error));
-    EXPECT_EQ(error, "The preset could not be moved to the Recycle Bin.");
+    EXPECT_EQ(error, "The preset could not be moved to the Trash.");
     EXPECT_TRUE(file.existsAsFile());
     EXPECT_GE(userIndex("stays.dvnpreset"), 0);
 }
