@@ -84,10 +84,17 @@ void FocusReturn::giveKeyboardBack()
     if (! home.isShowing())
         return;
     auto* window = home.getTopLevelComponent();
+    // A pop-up opened meanwhile (the next question) has the keyboard: it is watched in turn.
     bool anotherOpen = false;
-    forEachPopUpWindow(window, [&](juce::Component& w) { anotherOpen = anotherOpen || w.isShowing(); });
+    forEachPopUpWindow(window, [&](juce::Component& w) {
+        if (w.isShowing())
+        {
+            anotherOpen = true;
+            watch(w);
+        }
+    });
     if (anotherOpen)
-        return; // a pop-up opened meanwhile (the next question) has the keyboard
+        return;
 
     // The component that took the keyboard while the pop-up closed (an overlay it opened), else the
     // one that had it before.

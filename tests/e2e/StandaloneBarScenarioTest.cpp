@@ -155,13 +155,14 @@ TEST(E2E, BarOpensPlaysAndExportsAFile)
 
 // Shortcuts work right after a pop-up closes, without a click into the window first: after the
 // open dialog is cancelled and after a choice in the source box's list, Ctrl+Z undoes the band just
-// added and Space (with no file: opens the file dialog) reaches the editor.
+// added and Space (with no file: opens the file dialog) reaches the editor; so does Ctrl+Z after an
+// export's question.
 TEST(E2E, ShortcutsWorkRightAfterADialogOrAListCloses)
 {
     DORVEN_E2E_START_OR_SKIP(session);
     const auto content = layout::layoutContent({ 0, 0, 1440, 962 }, 1440, true, true);
     auto bar = layoutBar(content.bar.withZeroOrigin());
-    for (auto* r : { &bar.openButton, &bar.sourceBox })
+    for (auto* r : { &bar.openButton, &bar.sourceBox, &bar.exportButton })
         *r += content.bar.getPosition();
     const auto editor = session.editorArea();
     const auto editorShot = [&](const juce::String& name) {
@@ -216,5 +217,25 @@ TEST(E2E, ShortcutsWorkRightAfterADialogOrAListCloses)
     session.pointAt({ list.getCentreX(), list.getY() + list.getHeight() * 3 / 4 }, 1); // "Live input"
     ASSERT_TRUE(session.waitUntilWindowGone("menu"));
     checkKeys("the source box");
+
+    // An export whose question (replace the file there?) is answered with Escape, in the box that
+    // has the keyboard: Ctrl+Z right after still reaches the editor.
+    const auto music = session.homeFolder().getChildFile("Music");
+    const auto source = writeSource(music.getChildFile("take.wav"));
+    music.getChildFile("take (DORVEN).wav").replaceWithText("an older export");
+    session.click(bar.openButton.getCentre());
+    ASSERT_FALSE(session.findWindow(openTitle).isEmpty());
+    ASSERT_TRUE(pickInDialog(session, source));
+    ASSERT_TRUE(addBand("keys-band-3"));
+    session.click(bar.exportButton.getCentre());
+    ASSERT_FALSE(session.findWindow("Export processed audio").isEmpty());
+    session.click(dialogPoint(session, 245, 226)); // Save
+    ASSERT_FALSE(session.findWindow("Replace file?").isEmpty());
+    session.key("Escape");
+    ASSERT_TRUE(session.waitUntilWindowGone("Replace file?"));
+    session.key("ctrl+z");
+    EXPECT_TRUE(session.nudgeUntil([&] { return ! hasBand("keys-undone-after-the-export"); }))
+        << "Ctrl+Z did nothing after the export's question";
+    EXPECT_EQ(music.getChildFile("take (DORVEN).wav").loadFileAsString(), "an older export");
     EXPECT_TRUE(session.appIsRunning());
 }
