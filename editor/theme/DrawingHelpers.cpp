@@ -368,4 +368,34 @@ float drawWordmark(juce::Graphics& g, juce::Rectangle<float> area)
 juce::Image logoEmblemImage() { return resourceImage("logo_emblem_png"); }
 
 juce::Image logoWordmarkImage() { return resourceImage("logo_wordmark_png"); }
+void drawMessageIcon(juce::Graphics& g, juce::MessageBoxIconType type, juce::Rectangle<float> area)
+{
+    if (type == juce::MessageBoxIconType::NoIcon)
+        return;
+    const float side = juce::jmin(area.getWidth(), area.getHeight());
+    if (side <= 0.0f)
+        return;
+    const auto box = area.withSizeKeepingCentre(side, side);
+    const bool warning = type == juce::MessageBoxIconType::WarningIcon;
+    const auto colour = colourOf(warning ? Role::amber : Role::accent);
+
+    juce::Path shape;
+    if (warning)
+        shape.addTriangle(box.getCentreX(), box.getY() + 1.0f, box.getRight() - 1.0f, box.getBottom() - 1.0f,
+                          box.getX() + 1.0f, box.getBottom() - 1.0f);
+    else
+        shape.addEllipse(box.reduced(1.0f));
+    if (warning)
+        shape = shape.createPathWithRoundedCorners(0.1f * side);
+    g.setColour(colour.withAlpha(0.16f));
+    g.fillPath(shape);
+    g.setColour(colour);
+    g.strokePath(shape, juce::PathStrokeType(juce::jmax(1.0f, 0.04f * side)));
+
+    // The mark sits lower in the triangle, where it is wide.
+    const auto markArea = warning ? box.withTrimmedTop(0.3f * side).withTrimmedBottom(0.04f * side) : box;
+    g.setFont(themeFont((warning ? 0.5f : 0.58f) * side, juce::Font::bold));
+    g.drawText(warning ? "!" : (type == juce::MessageBoxIconType::InfoIcon ? "i" : "?"), markArea,
+               juce::Justification::centred, false);
+}
 } // namespace dorven::theme

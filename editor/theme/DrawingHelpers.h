@@ -45,6 +45,10 @@ void drawBackdrop(juce::Graphics& g, juce::Rectangle<float> area);
 // The ring emblem in the largest centred square of the area.
 void drawLogoMark(juce::Graphics& g, juce::Rectangle<float> area);
 
+// The icon of a message box in the square area: a warning is a rounded triangle with "!" in the amber
+// accent, information and a question a circle with "i" or "?" in the main accent; none draws nothing.
+void drawMessageIcon(juce::Graphics& g, juce::MessageBoxIconType type, juce::Rectangle<float> area);
+
 // The word mark "DORVEN" at the area's left edge; returns the width it used.
 float drawWordmark(juce::Graphics& g, juce::Rectangle<float> area);
 

@@ -210,7 +210,28 @@ void LookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, cons
     g.fillRect(bounds);
     g.setColour(p[Role::accent].withAlpha((juce::uint8) 0x80));
     g.drawRect(bounds, 1);
-    textLayout.draw(g, textArea.toFloat());
+
+    // With an icon, JUCE's layout makes the box 80 px wider than the text and starts the text area
+    // 10 px in: the icon takes that column, the text follows it.
+    auto text = textArea;
+    if (alert.getAlertType() != juce::MessageBoxIconType::NoIcon)
+    {
+        drawMessageIcon(g, alert.getAlertType(), { 20.0f, 22.0f, 44.0f, 44.0f });
+        text = text.withTrimmedLeft(74);
+    }
+    textLayout.draw(g, text.toFloat());
+}
+
+juce::AlertWindow* LookAndFeel::createAlertWindow(const juce::String& title, const juce::String& message,
+                                                  const juce::String& button1, const juce::String& button2,
+                                                  const juce::String& button3, juce::MessageBoxIconType iconType,
+                                                  int numButtons, juce::Component* associatedComponent)
+{
+    auto* window = LookAndFeel_V4::createAlertWindow(title, message, button1, button2, button3, iconType, numButtons,
+                                                     associatedComponent);
+    if (window != nullptr)
+        window->setLookAndFeel(this);
+    return window;
 }
 
 //==============================================================================

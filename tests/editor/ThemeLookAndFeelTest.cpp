@@ -235,3 +235,63 @@ TEST_F(ThemeLookAndFeelTest, TooltipSitsBesideTheMouseInsideTheParentArea)
     EXPECT_LE(wide.getWidth(), 420);
     EXPECT_TRUE(parent.contains(wide));
 }
+
+// A message box opened from a component drawn in the theme (the app opens every box from one of
+// the editor's) is drawn in the theme too: the skin's pop-up colour, not JUCE's grey, with its icon
+// in the skin's colours and whole inside the box, where JUCE's own drew it past the corner.
+TEST_F(ThemeLookAndFeelTest, MessageBoxesAreDrawnInTheThemeWithTheirIconInside)
+{
+    ensureDisplayForDialogs();
+    struct Case
+    {
+        const char* skin;
+        juce::MessageBoxIconType icon;
+        Role iconRole;
+    };
+    const Case cases[] = {
+        { "classic", juce::MessageBoxIconType::WarningIcon, Role::amber },
+        { "classic", juce::MessageBoxIconType::InfoIcon, Role::accent },
+        { "light", juce::MessageBoxIconType::QuestionIcon, Role::accent },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.skin + juce::String(" ") + juce::String((int) c.icon));
+        setSkin(c.skin, false);
+        LookAndFeel laf;
+        juce::Component owner;
+        owner.setLookAndFeel(&laf);
+        owner.setSize(1200, 800);
+        juce::AlertWindow::showAsync(juce::MessageBoxOptions()
+                                         .withIconType(c.icon)
+                                         .withTitle("Replace file?")
+                                         .withMessage("\"take.wav\" already exists. Do you want to replace it?")
+                                         .withButton("Replace")
+                                         .withButton("Cancel")
+                                         .withAssociatedComponent(&owner),
+                                     nullptr);
+        auto* box = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(&box->getLookAndFeel(), &laf);
+
+        const auto image = snapshot(*box);
+        const auto popup = colourOf(Role::popup);
+        const auto top = image.getPixelAt(image.getWidth() / 2, 3);
+        EXPECT_LT(std::abs(top.getRed() - popup.getRed()) + std::abs(top.getGreen() - popup.getGreen())
+                      + std::abs(top.getBlue() - popup.getBlue()),
+                  30);
+        const auto iconColour = colourOf(c.iconRole);
+        const auto isIcon = [&](juce::Colour p) {
+            return std::abs(p.getRed() - iconColour.getRed()) + std::abs(p.getGreen() - iconColour.getGreen())
+                       + std::abs(p.getBlue() - iconColour.getBlue())
+                   < 40;
+        };
+        EXPECT_GT(countPixels(image, { 0, 0, 90, image.getHeight() }, isIcon), 60);
+        EXPECT_EQ(countPixels(image, image.getBounds().withTrimmedLeft(90), isIcon), 0);
+        EXPECT_EQ(countPixels(image, { 0, 0, image.getWidth(), 6 }, isIcon), 0);
+        EXPECT_EQ(countPixels(image, { 0, 0, 6, image.getHeight() }, isIcon), 0);
+
+        box->exitModalState(0);
+        runMessages();
+        owner.setLookAndFeel(nullptr);
+    }
+}
