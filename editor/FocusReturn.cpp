@@ -18,7 +18,10 @@ void forEachPopUpWindow(const juce::Component* ownWindow, Visit&& visit)
 }
 } // namespace
 
-FocusReturn::FocusReturn(juce::Component& h) : home(h) { juce::Desktop::getInstance().addFocusChangeListener(this); }
+FocusReturn::FocusReturn(juce::Component& h) : home(h)
+{
+    juce::Desktop::getInstance().addFocusChangeListener(this);
+}
 
 FocusReturn::~FocusReturn()
 {
@@ -56,7 +59,10 @@ void FocusReturn::componentVisibilityChanged(juce::Component& window)
         closed(window);
 }
 
-void FocusReturn::componentBeingDeleted(juce::Component& window) { closed(window); }
+void FocusReturn::componentBeingDeleted(juce::Component& window)
+{
+    closed(window);
+}
 
 void FocusReturn::closed(juce::Component& window)
 {

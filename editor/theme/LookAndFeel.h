@@ -46,8 +46,8 @@ public:
     // with the default look-and-feel; the window is given this one, so every box is themed.
     juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message,
                                          const juce::String& button1, const juce::String& button2,
-                                         const juce::String& button3, juce::MessageBoxIconType iconType,
-                                         int numButtons, juce::Component* associatedComponent) override;
+                                         const juce::String& button3, juce::MessageBoxIconType iconType, int numButtons,
+                                         juce::Component* associatedComponent) override;
     // The box, its icon (drawMessageIcon) in the column JUCE's layout keeps for it, and the text.
     void drawAlertBox(juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
                       juce::TextLayout&) override;

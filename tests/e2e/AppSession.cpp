@@ -200,10 +200,11 @@ juce::String AppSession::startApp()
     app = spawn({ "env", "-u", "JACK_DEFAULT_SERVER", "DISPLAY=" + display, "HOME=" + appHome().getFullPathName(),
                   "XDG_CONFIG_HOME=", "XDG_DOCUMENTS_DIR=", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", DORVEN_APP_PATH },
                 file("app.pid"), file("app.log"));
-    const auto found = app != nullptr ? run({ "env", "DISPLAY=" + display, "xdotool", "search", "--sync", "--onlyvisible",
-                                              "--name", "^DORVEN$" },
-                                            30)
-                                      : CommandResult {};
+    const auto found =
+        app != nullptr
+            ? run({ "env", "DISPLAY=" + display, "xdotool", "search", "--sync", "--onlyvisible", "--name", "^DORVEN$" },
+                  30)
+            : CommandResult {};
     windowId = found.output.trim().upToFirstOccurrenceOf("\n", false, false);
     if (found.exitCode != 0 || windowId.isEmpty())
         return "the app's window did not appear: " + file("app.log").loadFileAsString().trim();

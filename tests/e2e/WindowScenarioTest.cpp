@@ -222,9 +222,9 @@ TEST(E2E, KeysWorkRightAfterASettingsMenuChoice)
     const auto panel = session.editorArea().withSizeKeepingCentre(480, 364);
     const auto open = session.capture("keys-about-open");
     session.key("Escape");
-    EXPECT_TRUE(session.nudgeUntil(
-        [&] { return e2e::changedPixels(open, session.capture("keys-about-closed"), panel, 30) > 20000; }))
-        << "Escape did not close the about overlay";
+    EXPECT_TRUE(session.nudgeUntil([&] {
+        return e2e::changedPixels(open, session.capture("keys-about-closed"), panel, 30) > 20000;
+    })) << "Escape did not close the about overlay";
     EXPECT_TRUE(session.appIsRunning());
 }
 
@@ -236,9 +236,9 @@ TEST(E2E, RestartInLightShowsIconsAsALiveSwitch)
     const auto editor = session.editorArea();
     const auto l = layout::layoutContent({ 0, 0, 1440, 962 }, 1440, true, true);
     const auto header = header::computeHeaderSlices(l.header.getWidth(), l.header.getHeight());
-    const auto cards = cards::computeCardBounds(
-        { { 235, false }, { 275, false }, { 170, false }, { 320, true }, { 250, false } }, l.moduleRack.getWidth(),
-        l.moduleRack.getHeight());
+    const auto cards =
+        cards::computeCardBounds({ { 235, false }, { 275, false }, { 170, false }, { 320, true }, { 250, false } },
+                                 l.moduleRack.getWidth(), l.moduleRack.getHeight());
     const auto analyzerCard = cards[0] + l.moduleRack.getPosition();
     const std::pair<const char*, juce::Rectangle<int>> icons[] = {
         { "settings", header.settings + l.header.getPosition() },

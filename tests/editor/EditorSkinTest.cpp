@@ -35,7 +35,10 @@ void collectIcons(juce::Component& c, std::vector<IconButton*>& out)
         collectIcons(*child, out);
 }
 
-std::string hex(juce::Colour c) { return juce::String::toHexString(c.getARGB()).toStdString(); }
+std::string hex(juce::Colour c)
+{
+    return juce::String::toHexString(c.getARGB()).toStdString();
+}
 
 std::vector<IconButton*> iconsOf(juce::Component& c)
 {
@@ -96,7 +99,8 @@ TEST_F(EditorSkinTest, AboutLinksTakeTheSkinsAccent)
         switchLive(*switched.editor, skin);
         StandaloneEditor restarted;
         for (auto* editor : { switched.editor.get(), restarted.editor.get() })
-            for (auto* link : { &editor->getAboutOverlay().getWebsiteLink(), &editor->getAboutOverlay().getSupportLink() })
+            for (auto* link :
+                 { &editor->getAboutOverlay().getWebsiteLink(), &editor->getAboutOverlay().getSupportLink() })
                 EXPECT_EQ(hex(link->findColour(juce::HyperlinkButton::textColourId)), hex(colourOf(Role::accent)));
     }
 }
