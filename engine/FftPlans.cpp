@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -63,8 +65,21 @@ std::string wisdomHeader()
 {
     const auto cpu =
         (juce::SystemStats::getCpuVendor() + " " + juce::SystemStats::getCpuModel()).replaceCharacters("\r\n", "  ");
-    return std::string("DORVEN FFT wisdom 1 ") + fftwf_version + " " + simd::levelName(simd::supportedLevel()) + " "
+    return std::string("DORVEN FFT wisdom 2 ") + fftwf_version + " " + simd::levelName(simd::supportedLevel()) + " "
            + cpu.toStdString() + "\n";
+}
+
+// FNV-1a over the wisdom FFTW wrote. FFTW's reader ends the program on some malformed entries
+// (it asserts on flags outside their bit-fields), so it is given only text that it wrote itself:
+// a file damaged on disk or cut short on a full one fails this sum and is measured anew.
+std::string wisdomSumLine(const std::string& wisdom)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (const unsigned char c : wisdom)
+        h = (h ^ c) * 1099511628211ull;
+    char line[32];
+    std::snprintf(line, sizeof line, "sum %016llx\n", (unsigned long long) h);
+    return line;
 }
 
 // The file's bytes when it is a regular file of at most maxWisdomBytes; opened without blocking,
@@ -130,12 +145,17 @@ bool importWisdom(const juce::File& file)
     const std::string header = wisdomHeader();
     if (text.compare(0, header.size(), header) != 0)
         return false;
+    const auto sumEnd = text.find('\n', header.size());
+    if (sumEnd == std::string::npos)
+        return false;
+    const std::string wisdom = text.substr(sumEnd + 1);
+    if (text.compare(header.size(), sumEnd + 1 - header.size(), wisdomSumLine(wisdom)) != 0)
+        return false;
     makePlannerThreadSafe();
     // FFTW's reader stops at the first character it does not expect and then keeps the wisdom it
     // had before; a plan it takes from wisdom that no longer fits is planned again. Wisdom is not
     // covered by FFTW's planner lock: all of this program's single-precision planning and wisdom
     // goes through the cache's lock.
-    const std::string wisdom = text.substr(header.size());
     const std::lock_guard<std::mutex> guard(cache().lock);
     return fftwf_import_wisdom_from_string(wisdom.c_str()) != 0;
 }
@@ -148,8 +168,9 @@ bool saveWisdom(const juce::File& file)
         char* wisdom = fftwf_export_wisdom_to_string();
         if (wisdom == nullptr)
             return false;
-        text += wisdom;
+        const std::string body(wisdom);
         std::free(wisdom);
+        text += wisdomSumLine(body) + body;
     }
     if (! file.getParentDirectory().createDirectory())
         return false;

@@ -1,6 +1,6 @@
 // The FFT plans' wisdom file: the input as the file, and the input after this processor's header
-// (so that it reaches FFTW's reader), imported; then plans made from whatever wisdom was taken,
-// run, and the wisdom forgotten for the next input.
+// (where the reader checks the sum line before FFTW sees anything), imported; then plans made
+// from whatever wisdom was taken, run, and the wisdom forgotten for the next input.
 #include "FuzzSupport.h"
 
 #include "engine/FftPlans.h"

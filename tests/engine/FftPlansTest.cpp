@@ -51,15 +51,22 @@ TEST(FftPlans, DamagedForeignOrUnreadableWisdomIsLeftAlone)
 {
     const auto folder = freshFolder("wisdom-cases");
     const auto good = folder.getChildFile("good.wisdom");
-    ASSERT_TRUE(plans::saveWisdom(good));
+    ASSERT_TRUE(plans::useMeasuredPlans(good, { 4 })); // measures one small plan and saves it
     juce::MemoryBlock goodBytes;
     ASSERT_TRUE(good.loadFileAsData(goodBytes));
     const auto goodText = goodBytes.toString();
     const int headerLength = goodText.indexOf("\n") + 1;
-    ASSERT_TRUE(goodText.startsWith("DORVEN FFT wisdom 1 "));
+    ASSERT_TRUE(goodText.startsWith("DORVEN FFT wisdom 2 "));
     EXPECT_TRUE(plans::importWisdom(good));
 
     const auto header = goodText.substring(0, headerLength);
+    // FFTW's own reader asserts, and so ends the program, on an entry whose flags leave their
+    // bit-fields: the first flags field of the first entry set to a value no planner writes.
+    const int entry = goodText.indexOf(headerLength, "\n  (");
+    ASSERT_GT(entry, 0) << "the saved wisdom holds no plan";
+    const int flags = goodText.indexOf(entry + 4, " #x");
+    const int flagsEnd = goodText.indexOf(flags + 1, " ");
+    const auto flagsOutOfRange = goodText.substring(0, flags) + " #xfffffff" + goodText.substring(flagsEnd);
     juce::MemoryBlock garbage(4096);
     juce::Random random(5);
     for (size_t i = 0; i < garbage.getSize(); ++i)
@@ -72,11 +79,12 @@ TEST(FftPlans, DamagedForeignOrUnreadableWisdomIsLeftAlone)
     const Case cases[] = {
         { "empty", {} },
         { "header only, damaged", header.substring(0, headerLength - 5) },
-        { "another FFTW or processor", goodText.replaceFirstOccurrenceOf("wisdom 1 ", "wisdom 1 x") },
+        { "another FFTW or processor", goodText.replaceFirstOccurrenceOf("wisdom 2 ", "wisdom 2 x") },
         { "header and garbage", header + "(fftw-3.3 ((((((((\x01\x02 )" },
         { "truncated", goodText.substring(0, headerLength + (goodText.length() - headerLength) / 2) },
         { "header and a mile of parentheses", header + juce::String::repeatedString("(", 200000) },
         { "too large", header + juce::String::repeatedString(" ", (1 << 20) + 1) },
+        { "an entry's flags out of range", flagsOutOfRange },
     };
     for (const auto& c : cases)
     {
@@ -114,10 +122,10 @@ TEST(FftPlans, MeasuredPlansAreKeptAsWisdomAndMatchTheEstimatedOnes)
     EXPECT_FALSE(plans::measuredPlansInUse(11));
     expectClose(roundTrip(), estimated, "measured plans");
     ASSERT_TRUE(file.existsAsFile());
-    EXPECT_TRUE(file.loadFileAsString().startsWith("DORVEN FFT wisdom 1 "));
+    EXPECT_TRUE(file.loadFileAsString().startsWith("DORVEN FFT wisdom 2 "));
     EXPECT_TRUE(plans::importWisdom(file));
 
-    ASSERT_TRUE(file.replaceWithText("DORVEN FFT wisdom 1 nonsense\n(((", false, false, "\n"));
+    ASSERT_TRUE(file.replaceWithText("DORVEN FFT wisdom 2 nonsense\n(((", false, false, "\n"));
     plans::useEstimatedPlans();
     ASSERT_TRUE(plans::useMeasuredPlans(file, { 9 }));
     EXPECT_TRUE(plans::importWisdom(file)) << "the damaged wisdom was replaced";
