@@ -214,8 +214,18 @@ TEST(E2E, ShortcutsWorkRightAfterADialogOrAListCloses)
     const auto list = session.findWindow("menu", 5);
     ASSERT_FALSE(list.isEmpty());
     AppSession::settle(400); // a menu ignores a release right after it opens
-    session.pointAt({ list.getCentreX(), list.getY() + list.getHeight() * 3 / 4 }, 1); // "Live input"
-    ASSERT_TRUE(session.waitUntilWindowGone("menu"));
+    // "Live input": the pointer rests on the item before the click, since a menu acts on the item
+    // its own timer has lit, which on a loaded machine can lag a move followed at once by a click.
+    const juce::Point<int> liveInput { list.getCentreX(), list.getY() + list.getHeight() * 3 / 4 };
+    bool chosen = false;
+    for (int attempt = 0; attempt < 3 && ! chosen; ++attempt)
+    {
+        session.pointAt(liveInput, 0);
+        AppSession::settle(300);
+        session.pointAt(liveInput, 1);
+        chosen = session.waitUntilWindowGone("menu", 5);
+    }
+    ASSERT_TRUE(chosen);
     checkKeys("the source box");
 
     // An export whose question (replace the file there?) is answered with Escape, in the box that
