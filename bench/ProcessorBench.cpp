@@ -7,6 +7,7 @@
 
 #include "FrameTime.h"
 #include "PinkNoise.h"
+#include "Profiling.h"
 
 #include "engine/PluginProcessor.h"
 
@@ -169,21 +170,24 @@ void processor(benchmark::State& state, Setup setup, bool automate)
         p->processBlock(feed.buffer, feed.midi);
     }
     std::int64_t block = 0;
-    for (auto _ : state)
     {
-        if (automate)
+        const ProfiledRegion profiled;
+        for (auto _ : state)
         {
-            // Every frequency moves at every block, up and down by 3 %, as host automation.
-            const double factor = block % 2 == 0 ? 1.03 : 1.0;
-            for (int i = 0; i < dorven::numBands; ++i)
-                frequencies[(size_t) i]->setValueNotifyingHost(
-                    frequencies[(size_t) i]->convertTo0to1((float) (bellFrequency(i) * factor)));
+            if (automate)
+            {
+                // Every frequency moves at every block, up and down by 3 %, as host automation.
+                const double factor = block % 2 == 0 ? 1.03 : 1.0;
+                for (int i = 0; i < dorven::numBands; ++i)
+                    frequencies[(size_t) i]->setValueNotifyingHost(
+                        frequencies[(size_t) i]->convertTo0to1((float) (bellFrequency(i) * factor)));
+            }
+            feed.next();
+            p->processBlock(feed.buffer, feed.midi);
+            benchmark::DoNotOptimize(feed.buffer.getReadPointer(0));
+            if (++block % 64 == 0)
+                reader.drain(*p);
         }
-        feed.next();
-        p->processBlock(feed.buffer, feed.midi);
-        benchmark::DoNotOptimize(feed.buffer.getReadPointer(0));
-        if (++block % 64 == 0)
-            reader.drain(*p);
     }
     reportTimePerFrame(state, blockSize);
     state.counters["latency"] = p->getLatencySamples();
