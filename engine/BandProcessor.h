@@ -6,6 +6,7 @@
 #include "engine/BandSettings.h"
 #include "engine/EnvelopeFollower.h"
 #include "engine/FilterDesign.h"
+#include "engine/MultiplicativeGlide.h"
 
 namespace dorven
 {
@@ -164,10 +165,11 @@ private:
     double smoothedFrequency = 1000.0, smoothedQ = 1.0, smoothedGain = 0.0;
     double designedFrequency = -1.0, designedQ = -1.0, designedGain = 0.0;
     double dynamicGain = 0.0;
-    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Multiplicative> frequencySmoother, qSmoother;
+    MultiplicativeGlide frequencySmoother, qSmoother;
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> gainSmoother;
     State currentState {};
     BiquadCascade currentFilter;
+    RunningFilterDesign runningDesign;
 
     // Crossfades, detector, dynamics and learning.
     BandSettings incoming; // the record taken once the band has faded out
