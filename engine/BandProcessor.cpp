@@ -356,7 +356,7 @@ void BandProcessor::updateMovingBlock(int k)
     spec.q = designedQ;
     spec.slope = designedSlope;
     spec.analog = designedAnalog;
-    currentFilter = designBandFilter(spec, sampleRate);
+    runningDesign.design(currentFilter, spec, sampleRate);
     filterIdentity = isIdentity(currentFilter);
 
     if (frequencyOrQChanged && ! settings.freeTrigger)

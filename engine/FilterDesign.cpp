@@ -30,10 +30,32 @@ constexpr double flatTiltCorners[8] = { 30.844216508158816, 73.360323456373692, 
                                         414.9886574883231,  987.0149282610821,  2347.5303506039581,
                                         5583.3995912461196, 13279.637039626339 };
 
-// 10^(dB / 40): the square root of the linear gain.
-double amplitudeOf(double gainDb) noexcept
+using Memo = RunningFilterDesign::Memo;
+
+// 10^(dB / 40): the square root of the linear gain; the memo's when it holds that gain.
+double amplitudeOf(double gainDb, Memo* memo = nullptr) noexcept
 {
-    return std::exp(gainDb * (2.302585092994046 / 40.0));
+    if (memo == nullptr)
+        return std::exp(gainDb * (2.302585092994046 / 40.0));
+    if (gainDb != memo->gainDb)
+    {
+        memo->gainDb = gainDb;
+        memo->amplitude = std::exp(gainDb * (2.302585092994046 / 40.0));
+    }
+    return memo->amplitude;
+}
+
+// tan(x), the memo's when it holds that argument.
+double tangentOf(double x, Memo* memo) noexcept
+{
+    if (memo == nullptr)
+        return std::tan(x);
+    if (x != memo->tangentArgument)
+    {
+        memo->tangentArgument = x;
+        memo->tangent = std::tan(x);
+    }
+    return memo->tangent;
 }
 
 double safeRate(double sampleRate) noexcept
@@ -87,9 +109,9 @@ Corner cornerFromTangent(double omega) noexcept
     return { omega, (1.0 - omega * omega) * d, 2.0 * omega * d };
 }
 
-Corner cornerOf(double f, double fs) noexcept
+Corner cornerOf(double f, double fs, Memo* memo = nullptr) noexcept
 {
-    return cornerFromTangent(std::tan(pi * f / fs));
+    return cornerFromTangent(tangentOf(pi * f / fs, memo));
 }
 
 Biquad scaled(double b0, double b1, double b2, double a0, double a1, double a2) noexcept
@@ -98,9 +120,9 @@ Biquad scaled(double b0, double b1, double b2, double a0, double a1, double a2) 
     return { b0 * inv, b1 * inv, b2 * inv, a1 * inv, a2 * inv };
 }
 
-Biquad peakAt(const Corner& k, double gain, double q) noexcept
+Biquad peakAt(const Corner& k, double gain, double q, Memo* memo = nullptr) noexcept
 {
-    const double a = amplitudeOf(gain);
+    const double a = amplitudeOf(gain, memo);
     const double alpha = k.s / (2.0 * q);
     return scaled(1.0 + alpha * a, -2.0 * k.c, 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * k.c, 1.0 - alpha / a);
 }
@@ -119,18 +141,18 @@ Biquad highPass2At(const Corner& k, double q) noexcept
     return scaled(b, -2.0 * b, b, 1.0 + alpha, -2.0 * k.c, 1.0 - alpha);
 }
 
-Biquad lowShelf2At(const Corner& k, double gain, double q) noexcept
+Biquad lowShelf2At(const Corner& k, double gain, double q, Memo* memo = nullptr) noexcept
 {
-    const double a = amplitudeOf(gain);
+    const double a = amplitudeOf(gain, memo);
     const double beta = 2.0 * std::sqrt(a) * k.s / (2.0 * q);
     const double ap = a + 1.0, am = a - 1.0;
     return scaled(a * (ap - am * k.c + beta), 2.0 * a * (am - ap * k.c), a * (ap - am * k.c - beta),
                   ap + am * k.c + beta, -2.0 * (am + ap * k.c), ap + am * k.c - beta);
 }
 
-Biquad highShelf2At(const Corner& k, double gain, double q) noexcept
+Biquad highShelf2At(const Corner& k, double gain, double q, Memo* memo = nullptr) noexcept
 {
-    const double a = amplitudeOf(gain);
+    const double a = amplitudeOf(gain, memo);
     const double beta = 2.0 * std::sqrt(a) * k.s / (2.0 * q);
     const double ap = a + 1.0, am = a - 1.0;
     return scaled(a * (ap + am * k.c + beta), -2.0 * a * (am + ap * k.c), a * (ap + am * k.c - beta),
@@ -146,15 +168,15 @@ Biquad firstOrder(double b0, double b1, double a0, double a1) noexcept
 Biquad lowPass1At(double omega) noexcept { return firstOrder(omega, omega, omega + 1.0, omega - 1.0); }
 Biquad highPass1At(double omega) noexcept { return firstOrder(1.0, -1.0, omega + 1.0, omega - 1.0); }
 
-Biquad lowShelf1At(double omega, double gain) noexcept
+Biquad lowShelf1At(double omega, double gain, Memo* memo = nullptr) noexcept
 {
-    const double t = amplitudeOf(gain);
+    const double t = amplitudeOf(gain, memo);
     return firstOrder(omega * t + 1.0, omega * t - 1.0, omega / t + 1.0, omega / t - 1.0);
 }
 
-Biquad highShelf1At(double omega, double gain) noexcept
+Biquad highShelf1At(double omega, double gain, Memo* memo = nullptr) noexcept
 {
-    const double t = amplitudeOf(gain);
+    const double t = amplitudeOf(gain, memo);
     return firstOrder(omega + t, omega - t, omega + 1.0 / t, omega - 1.0 / t);
 }
 
@@ -173,7 +195,7 @@ double halfAngleTangent(double t) noexcept
 // The parts below take sane values: f within the band limits, fs positive, Q and gain clamped.
 
 void shelfInto(BiquadCascade& cascade, bool high, double f, double fs, double gain, double q, int order,
-               bool analog) noexcept
+               bool analog, Memo* memo = nullptr) noexcept
 {
     const double share = gain / order;
     if (order % 2 == 1)
@@ -182,7 +204,10 @@ void shelfInto(BiquadCascade& cascade, bool high, double f, double fs, double ga
         if (analog)
             first = high ? designMatchedHighShelf1(f, fs, share) : designMatchedLowShelf1(f, fs, share);
         else
-            first = high ? highShelf1At(std::tan(pi * f / fs), share) : lowShelf1At(std::tan(pi * f / fs), share);
+        {
+            const double omega = tangentOf(pi * f / fs, memo);
+            first = high ? highShelf1At(omega, share, memo) : lowShelf1At(omega, share, memo);
+        }
         cascade.append(first);
     }
     const int pairs = order / 2;
@@ -196,8 +221,8 @@ void shelfInto(BiquadCascade& cascade, bool high, double f, double fs, double ga
         if (analog)
             return high ? designMatchedHighShelf2(f, fs, 2.0 * share, sectionQ)
                         : designMatchedLowShelf2(f, fs, 2.0 * share, sectionQ);
-        const Corner k = cornerOf(f, fs);
-        return high ? highShelf2At(k, 2.0 * share, sectionQ) : lowShelf2At(k, 2.0 * share, sectionQ);
+        const Corner k = cornerOf(f, fs, memo);
+        return high ? highShelf2At(k, 2.0 * share, sectionQ, memo) : lowShelf2At(k, 2.0 * share, sectionQ, memo);
     };
     if (pairs > 1)
     {
@@ -279,9 +304,9 @@ void halfOrderInto(BiquadCascade& cascade, bool highPass, double f, double fs) n
     }
 }
 
-void brickwallInto(BiquadCascade& cascade, bool highPass, double f, double fs) noexcept
+void brickwallInto(BiquadCascade& cascade, bool highPass, double f, double fs, Memo* memo = nullptr) noexcept
 {
-    const double omega = std::tan(pi * f / fs);
+    const double omega = tangentOf(pi * f / fs, memo);
     const int start = cascade.numSections;
     for (int i = 0; i < 8; ++i)
     {
@@ -299,17 +324,18 @@ void brickwallInto(BiquadCascade& cascade, bool highPass, double f, double fs) n
     }
 }
 
-void cutInto(BiquadCascade& cascade, bool highPass, double f, double fs, double q, int slope) noexcept
+void cutInto(BiquadCascade& cascade, bool highPass, double f, double fs, double q, int slope,
+             Memo* memo = nullptr) noexcept
 {
     if (slope >= 1000)
     {
-        brickwallInto(cascade, highPass, f, fs);
+        brickwallInto(cascade, highPass, f, fs, memo);
         return;
     }
     const int before = cascade.numSections;
     const int order = std::clamp(slope / 6, 0, 16);
     if (order > 0)
-        butterworthInto(cascade, highPass, cornerOf(f, fs), q, order);
+        butterworthInto(cascade, highPass, cornerOf(f, fs, memo), q, order);
     if (slope - 6 * (slope / 6) == 3)
         halfOrderInto(cascade, highPass, f, fs);
     if (cascade.numSections == before)
@@ -377,29 +403,26 @@ int shelfOrder(int slope) noexcept
 {
     return std::max(1, std::min(slope, 96) / 6);
 }
-} // namespace
 
-BiquadCascade designBandFilter(const FilterSpec& spec, double sampleRate) noexcept
+// Appends the band's design to a cascade that holds no section; false when it is not finite.
+bool designInto(BiquadCascade& cascade, const FilterSpec& spec, double sampleRate, Memo* memo) noexcept
 {
-    BiquadCascade cascade;
     const BandInputs in = bandInputs(spec.freq, sampleRate, spec.q, spec.gain);
-    const int order = shelfOrder(spec.slope);
-
     switch (spec.type)
     {
         case 0:
             cascade.append(spec.analog ? designMatchedBell(in.f, in.fs, in.gain, in.q)
-                                       : peakAt(cornerOf(in.f, in.fs), in.gain, in.q));
+                                       : peakAt(cornerOf(in.f, in.fs, memo), in.gain, in.q, memo));
             break;
-        case 1: shelfInto(cascade, false, in.f, in.fs, in.gain, in.q, order, spec.analog); break;
-        case 2: shelfInto(cascade, true, in.f, in.fs, in.gain, in.q, order, spec.analog); break;
-        case 3: cutInto(cascade, true, in.f, in.fs, in.q, spec.slope); break;
-        case 4: cutInto(cascade, false, in.f, in.fs, in.q, spec.slope); break;
+        case 1: shelfInto(cascade, false, in.f, in.fs, in.gain, in.q, shelfOrder(spec.slope), spec.analog, memo); break;
+        case 2: shelfInto(cascade, true, in.f, in.fs, in.gain, in.q, shelfOrder(spec.slope), spec.analog, memo); break;
+        case 3: cutInto(cascade, true, in.f, in.fs, in.q, spec.slope, memo); break;
+        case 4: cutInto(cascade, false, in.f, in.fs, in.q, spec.slope, memo); break;
         case 5: cascade.append(designNotch(in.f, in.fs, in.q)); break;
         case 6: cascade.append(designBandPass(in.f, in.fs, in.q)); break;
         case 7:
         {
-            shelfInto(cascade, true, in.f, in.fs, in.gain, in.q, order, spec.analog);
+            shelfInto(cascade, true, in.f, in.fs, in.gain, in.q, shelfOrder(spec.slope), spec.analog, memo);
             const double level = amplitudeOf(-in.gain);
             Biquad& s = cascade.sections[0];
             s.b0 *= level;
@@ -411,10 +434,27 @@ BiquadCascade designBandFilter(const FilterSpec& spec, double sampleRate) noexce
         case 9: flatTiltInto(cascade, in.f, in.fs, in.gain); break;
         default: break;
     }
+    return allFinite(cascade);
+}
+} // namespace
 
-    if (! allFinite(cascade))
+BiquadCascade designBandFilter(const FilterSpec& spec, double sampleRate) noexcept
+{
+    BiquadCascade cascade;
+    if (! designInto(cascade, spec, sampleRate, nullptr))
         cascade.reset();
     return cascade;
+}
+
+void RunningFilterDesign::design(BiquadCascade& cascade, const FilterSpec& spec, double sampleRate) noexcept
+{
+    // The sections the design does not reach go back to identity, as in a new cascade.
+    const int before = std::clamp(cascade.numSections, 0, BiquadCascade::maxSections);
+    cascade.numSections = 0;
+    if (! designInto(cascade, spec, sampleRate, &memo))
+        return cascade.reset();
+    for (int i = cascade.numSections; i < before; ++i)
+        cascade.sections[(size_t) i] = Biquad {};
 }
 
 void designShelf(BiquadCascade& cascade, bool high, double freq, double sampleRate, double gain, double q,

@@ -18,6 +18,26 @@ struct FilterSpec
 // Designs the band's cascade for the sample rate (Hz). Pure, allocation-free, any thread.
 BiquadCascade designBandFilter(const FilterSpec& spec, double sampleRate) noexcept;
 
+// A band's running filter, designed again at every move of a glide: the cascade designBandFilter
+// gives, written over the one the band keeps (the sections it no longer uses back at identity). The
+// tangent of the last frequency and the amplitude of the last gain are kept, since a glide or the
+// dynamics move one of them at a time. One per band; audio thread; allocation-free.
+class RunningFilterDesign
+{
+public:
+    void design(BiquadCascade& cascade, const FilterSpec& spec, double sampleRate) noexcept;
+
+    // The last values taken (used inside the designer).
+    struct Memo
+    {
+        double tangentArgument = -1.0, tangent = 0.0; // tan(pi f / fs) of the last f / fs
+        double gainDb = 0.0, amplitude = 1.0;         // 10^(gain / 40) of the last gain
+    };
+
+private:
+    Memo memo;
+};
+
 // Shape designers, each appending to the cascade. Frequencies in Hz, gains in dB.
 void designShelf(BiquadCascade& cascade, bool high, double freq, double sampleRate, double gain,
                  double q, int order, bool analog) noexcept;
