@@ -8,11 +8,9 @@
 #include "state/PresetLibrary.h"
 #include "state/SafeXml.h"
 
-#include <cstdlib>
-#include <optional>
+#include "BenchHome.h"
+
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace
 {
@@ -48,32 +46,6 @@ void favouritesDocument(benchmark::State& state)
         benchmark::DoNotOptimize(dorven::favouritesToXml(ids));
 }
 BENCHMARK(favouritesDocument)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// A fresh home folder for the processor's files while it exists; the old HOME comes back after.
-class TemporaryHome
-{
-public:
-    TemporaryHome() : folder(juce::File::createTempFile("dorven-bench-home"))
-    {
-        folder.createDirectory();
-        for (const char* name : { "HOME", "XDG_DOCUMENTS_DIR" })
-        {
-            const char* value = std::getenv(name);
-            saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-            setenv(name, folder.getFullPathName().toRawUTF8(), 1);
-        }
-    }
-    ~TemporaryHome()
-    {
-        for (const auto& [name, value] : saved)
-            value ? (void) setenv(name, value->c_str(), 1) : (void) unsetenv(name);
-        folder.deleteRecursively();
-    }
-
-private:
-    juce::File folder;
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
-};
 
 // A heart click with this many favourites: the toggle and the write of the whole list.
 void favouriteToggle(benchmark::State& state)
