@@ -21,13 +21,15 @@
 
 namespace
 {
-// head, then piece(0), piece(1) ... while they fit, then tail: at most bytes in all.
+// head, then piece(0), piece(1) ... while they fit, then tail: at most bytes in all, and with
+// nodesPerPiece, no more pieces than the guard's limit of elements, attributes and texts takes.
 std::string fill(const std::string& head, const std::function<std::string(int)>& piece, const std::string& tail,
-                 size_t bytes)
+                 size_t bytes, size_t nodesPerPiece = 0)
 {
+    const size_t pieces = nodesPerPiece > 0 ? (dorven::maxXmlNodes - 16) / nodesPerPiece : SIZE_MAX;
     std::string text = head;
     text.reserve(bytes);
-    for (int i = 0;; ++i)
+    for (int i = 0; (size_t) i < pieces; ++i)
     {
         const auto next = piece(i);
         if (text.size() + next.size() + tail.size() > bytes)
@@ -35,6 +37,14 @@ std::string fill(const std::string& head, const std::function<std::string(int)>&
         text += next;
     }
     return text + tail;
+}
+
+std::string manyAttributes(int count, const char* value)
+{
+    std::string text = "<e";
+    for (int i = 0; i < count; ++i)
+        text += " a" + std::to_string(i) + "='" + value + "'";
+    return text + "/>";
 }
 
 std::function<std::string(int)> same(const char* piece)
@@ -56,11 +66,21 @@ void report(benchmark::State& state, const std::string& text)
 const std::vector<std::pair<const char*, std::function<std::string(size_t)>>>& xmlShapes()
 {
     static const std::vector<std::pair<const char*, std::function<std::string(size_t)>>> shapes {
-        { "elements", [](size_t n) { return fill("<r>", same("<a/>"), "</r>", n); } },
-        { "textBetweenElements", [](size_t n) { return fill("<r>", same("x<a/>"), "</r>", n); } },
-        { "oneAttributeRepeated", [](size_t n) { return fill("<r", same(" a=''"), "/>", n); } },
-        { "distinctAttributeNames", [](size_t n) { return fill("<r", [](int i) { return " a" + std::to_string(i) + "=''"; }, "/>", n); } },
-        { "distinctTagNames", [](size_t n) { return fill("<r>", [](int i) { return "<a" + std::to_string(i) + "/>"; }, "</r>", n); } },
+        { "elements", [](size_t n) { return fill("<r>", same("<a/>"), "</r>", n, 1); } },
+        { "textBetweenElements", [](size_t n) { return fill("<r>", same("x<a/>"), "</r>", n, 2); } },
+        { "oneAttributeRepeated", [](size_t n) { return fill("<r", same(" a=''"), "/>", n, 1); } },
+        { "distinctAttributeNames",
+          [](size_t n) {
+              return fill(
+                  "<r", [](int i) { return " a" + std::to_string(i) + "=''"; }, "/>", n, 1);
+          } },
+        { "distinctTagNames",
+          [](size_t n) {
+              return fill(
+                  "<r>", [](int i) { return "<a" + std::to_string(i) + "/>"; }, "</r>", n, 1);
+          } },
+        { "elementsOfManyReferencedAttributes",
+          [](size_t n) { return fill("<r>", same(manyAttributes(32, "&amp;").c_str()), "</r>", n, 33); } },
     };
     return shapes;
 }
@@ -74,7 +94,10 @@ void parseWorstShape(benchmark::State& state)
         benchmark::DoNotOptimize(dorven::parseXmlSafely(text.data(), text.size()));
     report(state, text);
 }
-BENCHMARK(parseWorstShape)->ArgsProduct({ { 1024, 16384 }, { 0, 1, 2, 3, 4 } })->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(parseWorstShape)
+    ->ArgsProduct({ { 1024, 16384 }, { 0, 1, 2, 3, 4, 5 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 juce::MemoryBlock stateBlock(const std::string& xml)
 {
@@ -89,13 +112,29 @@ juce::MemoryBlock stateBlock(const std::string& xml)
 
 const std::vector<std::pair<const char*, std::function<std::string(size_t)>>>& stateShapes()
 {
-    static const std::string head = "<DORVENState version=\"1\"><PARAMETERS>", tail = "</PARAMETERS><UI/></DORVENState>";
+    static const std::string head = "<DORVENState version=\"1\"><PARAMETERS>",
+                             tail = "</PARAMETERS><UI/></DORVENState>";
     static const std::vector<std::pair<const char*, std::function<std::string(size_t)>>> shapes {
-        { "junkParams", [](size_t n) { return fill(head, [](int i) { return "<PARAM id=\"junk" + std::to_string(i) + "\" value=\"0\"/>"; }, tail, n); } },
-        { "emptyParams", [](size_t n) { return fill(head, same("<PARAM/>"), tail, n); } },
-        { "oneParamRepeated", [](size_t n) { return fill(head, [](int i) { return std::string("<PARAM id=\"band01_gain\" value=\"") + (i % 2 ? "3" : "4") + "\"/>"; }, tail, n); } },
-        { "uiAttributeRepeated", [](size_t n) { return fill("<DORVENState><UI", same(" presetName=''"), "/></DORVENState>", n); } },
-        { "distinctUiNames", [](size_t n) { return fill("<DORVENState><UI", [](int i) { return " a" + std::to_string(i) + "=''"; }, "/></DORVENState>", n); } },
+        { "junkParams",
+          [](size_t n) {
+              return fill(
+                  head, [](int i) { return "<PARAM id=\"junk" + std::to_string(i) + "\" value=\"0\"/>"; }, tail, n, 3);
+          } },
+        { "emptyParams", [](size_t n) { return fill(head, same("<PARAM/>"), tail, n, 1); } },
+        { "oneParamRepeated",
+          [](size_t n) {
+              return fill(
+                  head,
+                  [](int i) { return std::string("<PARAM id=\"b01_gain\" value=\"") + (i % 2 ? "3" : "4") + "\"/>"; },
+                  tail, n, 3);
+          } },
+        { "uiAttributeRepeated",
+          [](size_t n) { return fill("<DORVENState><UI", same(" presetName=''"), "/></DORVENState>", n, 1); } },
+        { "distinctUiNames",
+          [](size_t n) {
+              return fill(
+                  "<DORVENState><UI", [](int i) { return " a" + std::to_string(i) + "=''"; }, "/></DORVENState>", n, 1);
+          } },
     };
     return shapes;
 }
@@ -120,15 +159,18 @@ void stateBlockRestore(benchmark::State& state)
     report(state, text);
     state.counters["parameterTreeChildren"] = processor.apvts.state.getNumChildren();
 }
-BENCHMARK(stateBlockRestore)->ArgsProduct({ { 1024, 16384 }, { 0, 1, 2, 3, 4 } })->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(stateBlockRestore)
+    ->ArgsProduct({ { 1024, 16384 }, { 0, 1, 2, 3, 4 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 const std::vector<std::pair<const char*, std::function<std::string(size_t)>>>& presetShapes()
 {
     static const std::string head = "<DORVENPreset name=\"Worst\"><Global/>", tail = "</DORVENPreset>";
     static const std::vector<std::pair<const char*, std::function<std::string(size_t)>>> shapes {
-        { "validBands", [](size_t n) { return fill(head, same("<Band/>"), tail, n); } },
-        { "invalidBands", [](size_t n) { return fill(head, same("<Band type='x'/>"), tail, n); } },
-        { "bandsOfUnknownAttributes", [](size_t n) { return fill(head + "<Band", same(" x=''"), "/>" + tail, n); } },
+        { "validBands", [](size_t n) { return fill(head, same("<Band/>"), tail, n, 1); } },
+        { "invalidBands", [](size_t n) { return fill(head, same("<Band type='x'/>"), tail, n, 2); } },
+        { "bandsOfUnknownAttributes", [](size_t n) { return fill(head + "<Band", same(" x=''"), "/>" + tail, n, 1); } },
     };
     return shapes;
 }
@@ -174,7 +216,12 @@ void presetListOfManyNames(benchmark::State& state)
     folder.createDirectory();
     for (int f = 0; f < files; ++f)
     {
-        const auto text = fill("<DORVENPreset", [f](int i) { return i < 1000 ? " n" + std::to_string(f) + "_" + std::to_string(i) + "=''" : std::string(4096, ' '); }, "/>", 16000);
+        const auto text = fill(
+            "<DORVENPreset",
+            [f](int i) {
+                return i < 1000 ? " n" + std::to_string(f) + "_" + std::to_string(i) + "=''" : std::string(4096, ' ');
+            },
+            "/>", 16000);
         folder.getChildFile("P" + juce::String(f) + ".dvnpreset").replaceWithData(text.data(), text.size());
     }
     for (auto _ : state)
@@ -185,8 +232,12 @@ BENCHMARK(presetListOfManyNames)->Arg(200)->Unit(benchmark::kMillisecond)->Itera
 void favouritesRead(benchmark::State& state)
 {
     const TemporaryHome home;
-    const auto text = fill("<DORVENFavorites formatVersion=\"1\">", [](int i) { return "<Preset id=\"user:" + std::to_string(i) + ".dvnpreset\"/>"; }, "</DORVENFavorites>", sizeOf(state));
-    const auto file = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("dorven-bench-favourites.xml");
+    const auto text = fill(
+        "<DORVENFavorites formatVersion=\"1\">",
+        [](int i) { return "<Preset id=\"user:" + std::to_string(i) + ".dvnpreset\"/>"; }, "</DORVENFavorites>",
+        sizeOf(state), 2);
+    const auto file =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("dorven-bench-favourites.xml");
     file.replaceWithData(text.data(), text.size());
     for (auto _ : state)
         benchmark::DoNotOptimize(dorven::readFavouritesFile(file));
@@ -199,7 +250,7 @@ BENCHMARK(favouritesRead)->Arg(16384)->Unit(benchmark::kMillisecond)->Iterations
 void settingsReadAndWrite(benchmark::State& state)
 {
     const TemporaryHome home;
-    const auto text = fill("<DORVEN_SETTINGS", same(" a=''"), "/>", sizeOf(state));
+    const auto text = fill("<DORVEN_SETTINGS", same(" a=''"), "/>", sizeOf(state), 1);
     dorven::getSettingsFile().getParentDirectory().createDirectory();
     for (auto _ : state)
     {
@@ -216,8 +267,9 @@ void clipboardPaste(benchmark::State& state)
 {
     const TemporaryHome home;
     const bool band = state.range(1) != 0;
-    const auto text = band ? fill("<Band", same(" x=''"), "/>", sizeOf(state))
-                           : fill("<DORVENPreset name=\"Worst\"><Global/>", same("<Band/>"), "</DORVENPreset>", sizeOf(state));
+    const auto text =
+        band ? fill("<Band", same(" x=''"), "/>", sizeOf(state), 1)
+             : fill("<DORVENPreset name=\"Worst\"><Global/>", same("<Band/>"), "</DORVENPreset>", sizeOf(state), 1);
     state.SetLabel(band ? "band" : "settings");
     const auto clipboard = juce::String::fromUTF8(text.data(), (int) text.size());
     DorvenAudioProcessor processor;

@@ -2,9 +2,12 @@
 
 #include "state/XmlScanner.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,28 +86,49 @@ juce::String stringFromUtf8Lossy(const char* bytes, size_t size)
 
 namespace
 {
-bool scanXml(const char* bytes, size_t size, std::vector<xmlscan::ReferencedValue>& referenced)
+bool scanXml(const char* bytes, size_t size, std::vector<xmlscan::ReferencedValue>& referenced, size_t& names)
 {
+    names = 0;
     if (bytes == nullptr || size == 0 || size > maxXmlTextBytes)
         return false;
     if (std::memchr(bytes, 0, size) != nullptr || ! isValidUtf8(bytes, size))
         return false;
     const auto* begin = reinterpret_cast<const Byte*>(bytes);
-    return xmlscan::scan(begin, begin + size, referenced);
+    return xmlscan::scan(begin, begin + size, referenced, names);
+}
+
+// JUCE keeps every element and attribute name in one sorted array for the whole process (its
+// string pool), where each name new to it moves every name after it, and frees the names no
+// longer used only every 30 s. So once the documents parsed since the last collection held this
+// many names, the pool is collected before the next parse: it then holds the names in use and at
+// most these, and a folder of files full of names costs each name a move of those alone.
+constexpr size_t namesBetweenCollections = 4 * maxXmlNames;
+std::atomic<size_t> namesSinceCollection { 0 };
+
+void collectNamesWhenDue(size_t names)
+{
+    if (namesSinceCollection.fetch_add(names, std::memory_order_relaxed) + names > namesBetweenCollections)
+    {
+        namesSinceCollection.store(0, std::memory_order_relaxed);
+        juce::StringPool::getGlobalPool().garbageCollect();
+    }
 }
 } // namespace
 
 bool isAcceptableXml(const char* bytes, size_t size)
 {
     std::vector<xmlscan::ReferencedValue> referenced;
-    return scanXml(bytes, size, referenced);
+    size_t names = 0;
+    return scanXml(bytes, size, referenced, names);
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlSafely(const char* bytes, size_t size)
 {
     std::vector<xmlscan::ReferencedValue> referenced;
-    if (! scanXml(bytes, size, referenced))
+    size_t names = 0;
+    if (! scanXml(bytes, size, referenced, names))
         return nullptr;
+    collectNamesWhenDue(names);
     const auto* begin = reinterpret_cast<const Byte*>(bytes);
     if (referenced.empty())
         return juce::parseXML(juce::String::fromUTF8(bytes, (int) size));
@@ -124,17 +148,22 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely(const char* bytes, size_t size)
     if (root == nullptr)
         return nullptr;
 
-    // The elements in document order (text elements are not elements of the scan).
+    // The elements in document order (text elements are not elements of the scan). Each name is
+    // made an identifier once: that looks it up in JUCE's pool of names under its lock.
     size_t ordinal = 0;
     auto next = referenced.cbegin();
     juce::MemoryOutputStream decoded;
+    std::unordered_map<std::string_view, juce::Identifier> identifiers;
     std::function<void(juce::XmlElement&)> visit = [&](juce::XmlElement& element) {
         for (; next != referenced.cend() && next->element == ordinal; ++next)
         {
             decoded.reset();
             xmlscan::decodeValue(next->valueStart, next->valueEnd, decoded);
-            element.setAttribute(juce::String::fromUTF8(reinterpret_cast<const char*>(next->nameStart), (int) next->nameLength),
-                                 decoded.toUTF8());
+            const std::string_view name(reinterpret_cast<const char*>(next->nameStart), next->nameLength);
+            auto identifier = identifiers.find(name);
+            if (identifier == identifiers.end())
+                identifier = identifiers.emplace(name, juce::String::fromUTF8(name.data(), (int) name.size())).first;
+            element.setAttribute(identifier->second, decoded.toUTF8());
         }
         ++ordinal;
         for (auto* child : element.getChildIterator())

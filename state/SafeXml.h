@@ -12,6 +12,12 @@ namespace dorven
 inline constexpr size_t maxXmlTextBytes = 16u * 1024u * 1024u;
 // The deepest element nesting accepted (DORVEN's own files nest three levels).
 inline constexpr int maxXmlDepth = 16;
+// The most distinct element and attribute names a document may hold (a state has about 40, a
+// preset about 30; the "UI" tree of a state keeps at most 256 properties).
+inline constexpr size_t maxXmlNames = 1024;
+// The most elements, attributes and text runs a document may hold (the longest favourites list
+// that fits maxXmlTextBytes, about 490000 entries, takes two per entry; a state about 1500).
+inline constexpr size_t maxXmlNodes = size_t { 1 } << 20;
 
 // True when the bytes are well-formed UTF-8: shortest forms only, no surrogates, nothing above
 // U+10FFFF. A 0 byte is valid here. One pass, any thread.
@@ -29,7 +35,11 @@ juce::String stringFromUtf8Lossy(const char* bytes, size_t size);
 // maxXmlDepth levels, and after it only white space and comments. A document type, an entity
 // declaration or a processing instruction after the prolog is refused, and so is a document whose
 // repeated attribute names (which XML forbids, JUCE takes) hold so many references that JUCE's
-// decoding of them would take more than a few milliseconds (see parseXmlSafely). One linear pass.
+// decoding of them would take more than a few milliseconds (see parseXmlSafely). So that JUCE's
+// parse of any document taken costs well under a second, one with more than maxXmlNames distinct
+// element and attribute names (JUCE pools every name process-wide, each new one costing a move of
+// all the others) or more than maxXmlNodes elements, attributes and text runs is refused too.
+// One linear pass.
 bool isAcceptableXml(const char* bytes, size_t size);
 
 // JUCE's parse of the bytes, or null when isAcceptableXml refuses them. Attribute values that hold

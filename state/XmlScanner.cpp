@@ -5,15 +5,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace dorven::xmlscan
 {
 namespace
 {
-// What JUCE's own decoding of attribute references may cost in one document, as references times
-// value length (each reference copies the value decoded so far): a few milliseconds.
-constexpr size_t maxQuadraticDecoding = size_t { 1 } << 24;
+// What the work that grows with the square of an element's size may cost in one document, a few
+// milliseconds: JUCE's own decoding of attribute references, as references times value length
+// (each reference copies the value decoded so far), and the putting back of decoded values, as
+// the attributes walked to reach each (JUCE finds an attribute by walking its element's list).
+constexpr size_t maxQuadraticWork = size_t { 1 } << 24;
 
 // A recursive-descent-free scanner of the XML subset DORVEN's readers accept (see isAcceptableXml).
 // Given a list, it notes there every attribute value that holds a reference.
@@ -34,6 +38,8 @@ public:
                 return false;
         return epilogue();
     }
+
+    size_t distinctNames() const { return names.size(); }
 
 private:
     const Byte* p;
@@ -58,11 +64,28 @@ private:
     Name open[maxXmlDepth] {};
     std::vector<std::pair<Name, size_t>> attributeNames; // of the element being scanned, with their places
     std::vector<bool> repeated;                          // by place: a name that came before
-    size_t quadraticDecoding = 0;
+    size_t quadraticWork = 0;
+    // Every distinct element and attribute name, and the elements, attributes and text runs so
+    // far (white space between tags is no text run: JUCE's parse drops it).
+    std::unordered_set<std::string_view> names;
+    size_t nodes = 0;
+    bool inTextRun = false;
+
+    bool addNode() { return ++nodes <= maxXmlNodes; }
+
+    bool addName(const Name& n)
+    {
+        if (! addNode())
+            return false;
+        const std::string_view text(reinterpret_cast<const char*>(n.start), n.length);
+        if (names.find(text) == names.end())
+            names.insert(text);
+        return names.size() <= maxXmlNames;
+    }
 
     // The noted values of the element from first on are put back by name after the parse, which
     // reaches the first attribute of that name only: a value whose name came earlier in the
-    // element is left to JUCE instead, as long as that costs little. False when it costs too much.
+    // element is left to JUCE instead. False when either costs too much.
     bool settleRepeatedNames(size_t first)
     {
         if (referenced->size() == first || attributeNames.size() < 2)
@@ -76,14 +99,13 @@ private:
         auto kept = referenced->begin() + (std::ptrdiff_t) first;
         for (auto value = kept; value != referenced->end(); ++value)
         {
-            if (! repeated[value->attribute])
-            {
-                *kept++ = *value;
-                continue;
-            }
-            quadraticDecoding += value->references * (size_t) (value->valueEnd - value->valueStart);
-            if (quadraticDecoding > maxQuadraticDecoding)
+            const bool putBack = ! repeated[value->attribute];
+            quadraticWork +=
+                putBack ? value->attribute + 1 : value->references * (size_t) (value->valueEnd - value->valueStart);
+            if (quadraticWork > maxQuadraticWork)
                 return false;
+            if (putBack)
+                *kept++ = *value;
         }
         referenced->erase(kept, referenced->end());
         return true;
@@ -199,8 +221,9 @@ private:
     bool element()
     {
         ++p;
+        inTextRun = false;
         Name tag;
-        if (! name(tag))
+        if (! name(tag) || ! addName(tag))
             return false;
         const size_t ordinal = elements++;
         const size_t notedBefore = referenced->size();
@@ -228,7 +251,7 @@ private:
                 return settleRepeatedNames(notedBefore);
             }
             Name attribute;
-            if (! spaced || ! name(attribute))
+            if (! spaced || ! name(attribute) || ! addName(attribute))
                 return false;
             attributeNames.push_back({ attribute, attributeNames.size() });
             skipSpace();
@@ -272,6 +295,12 @@ private:
     {
         if (atEnd())
             return false;
+        if (*p == '&' || (*p != '<' && ! isSpace(*p)) || startsWith("<![CDATA["))
+        {
+            if (! inTextRun && ! addNode())
+                return false;
+            inTextRun = true;
+        }
         if (*p == '&')
             return reference();
         if (*p != '<')
@@ -281,6 +310,7 @@ private:
         }
         if (startsWith("</"))
         {
+            inTextRun = false;
             p += 2;
             Name tag;
             if (! name(tag))
@@ -297,6 +327,7 @@ private:
         }
         if (startsWith("<!--"))
         {
+            inTextRun = false;
             p += 4;
             return skipPast("-->");
         }
@@ -327,9 +358,12 @@ private:
 };
 } // namespace
 
-bool scan(const Byte* begin, const Byte* end, std::vector<ReferencedValue>& referenced)
+bool scan(const Byte* begin, const Byte* end, std::vector<ReferencedValue>& referenced, size_t& distinctNames)
 {
-    return XmlScanner(begin, end, referenced).scan();
+    XmlScanner scanner(begin, end, referenced);
+    const bool accepted = scanner.scan();
+    distinctNames = scanner.distinctNames();
+    return accepted;
 }
 
 void decodeValue(const Byte* p, const Byte* end, juce::MemoryOutputStream& out)

@@ -25,8 +25,9 @@ struct ReferencedValue
 
 // Scans a text of valid UTF-8 without 0 bytes against the subset isAcceptableXml describes, and
 // notes every attribute value that holds a reference and is to be decoded by decodeValue (a
-// value whose name came earlier in its element is left to JUCE, within a small budget). One pass.
-bool scan(const Byte* begin, const Byte* end, std::vector<ReferencedValue>& referenced);
+// value whose name came earlier in its element is left to JUCE, within a small budget), and how
+// many distinct element and attribute names it met. One pass.
+bool scan(const Byte* begin, const Byte* end, std::vector<ReferencedValue>& referenced, size_t& distinctNames);
 
 // The text of a noted attribute value, its references replaced by what they stand for, as UTF-8.
 void decodeValue(const Byte* p, const Byte* end, juce::MemoryOutputStream& out);

@@ -57,6 +57,24 @@ const std::vector<Fault>& faults()
         { "invalid UTF-8 after </", [](const Document& d) { return d.open + "</\xff"; } },
         { "larger than the size limit",
           [](const Document& d) { return d.open + std::string(maxXmlTextBytes, ' ') + d.close; } },
+        // JUCE keeps every element and attribute name in one sorted pool for the whole process,
+        // where each new name moves all the others: many names cost the square of their number.
+        { "more distinct names than the guard takes",
+          [](const Document& d)
+          {
+              std::string text = d.open + "<x";
+              for (size_t i = 0; i <= maxXmlNames; ++i)
+                  text += " n" + std::to_string(i) + "=''";
+              return text + "/>" + d.close;
+          } },
+        { "more elements, attributes and texts than the guard takes",
+          [](const Document& d)
+          {
+              std::string text = d.open;
+              for (size_t i = 0; i < maxXmlNodes / 2; ++i)
+                  text += "<x a=''/>";
+              return text + d.close;
+          } },
     };
     return list;
 }
@@ -224,6 +242,35 @@ TEST(XmlGuard, AcceptsWhatDorvenWritesAndRefusesTheRest)
             deep += "</a>";
         EXPECT_EQ(isAcceptableXml(deep.data(), deep.size()), depth <= maxXmlDepth) << depth;
     }
+}
+
+TEST(XmlGuard, TakesNamesAndNodesUpToItsLimits)
+{
+    const auto names = [](size_t count)
+    {
+        std::string text = "<r";
+        for (size_t i = 1; i < count; ++i)
+            text += " n" + std::to_string(i) + "=''";
+        return text + "/>";
+    };
+    // The root counts, an attribute counts, a text run counts once, white space between elements
+    // does not; names are counted once however often they come.
+    const auto nodes = [](size_t count)
+    {
+        std::string text = "<r>\r\n  ";
+        for (size_t i = 1; i + 3 <= count; i += 3)
+            text += "<a b=''>t&amp;<![CDATA[x]]>t</a>\r\n  ";
+        for (size_t i = 1 + (count - 1) / 3 * 3; i < count; ++i)
+            text += "<a/>";
+        return text + "</r>";
+    };
+    for (const auto& [text, accepted] : std::vector<std::pair<std::string, bool>> {
+             { names(maxXmlNames), true },
+             { names(maxXmlNames + 1), false },
+             { nodes(maxXmlNodes), true },
+             { nodes(maxXmlNodes + 1), false },
+         })
+        EXPECT_EQ(isAcceptableXml(text.data(), text.size()), accepted) << text.size();
 }
 
 // A preset cut short (a failed copy, a full disk) is refused at every length until its root closes.

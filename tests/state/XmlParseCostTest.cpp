@@ -22,18 +22,22 @@ std::string repeated(const std::string& piece, size_t bytes)
     return text;
 }
 
+// An element of a hundred attributes, each holding references.
+std::string elementOfReferencedAttributes()
+{
+    std::string element = "<e";
+    for (int i = 0; i < 100; ++i)
+        element += " a" + std::to_string(i) + "=\"&quot;&apos;\"";
+    return element + "/>";
+}
+
 // Documents of about this size, each the worst case of one shape.
 std::vector<std::pair<const char*, std::string>> worstCases(size_t bytes)
 {
     return {
         { "one attribute of &amp;", "<DORVENPreset name=\"" + repeated("&amp;", bytes) + "\"/>" },
         { "one attribute of character references", "<DORVENPreset description=\"" + repeated("&#x1F600;&#60;", bytes) + "\"/>" },
-        { "references in many attributes", "<DORVENPreset " + [&] {
-                                                     std::string attributes;
-                                                     for (int i = 0; attributes.size() < bytes; ++i)
-                                                         attributes.append("a").append(std::to_string(i)).append("=\"&quot;&apos;\" ");
-                                                     return attributes;
-                                                 }() + "/>" },
+        { "elements of many attributes with references", "<DORVENPreset>" + repeated(elementOfReferencedAttributes(), bytes) + "</DORVENPreset>" },
         { "many elements with a reference", "<DORVENFavorites>" + repeated("<Preset id=\"a&amp;b\"/>", bytes) + "</DORVENFavorites>" },
         { "references in text", "<DORVEN_SETTINGS>" + repeated("&amp;&#65;", bytes) + "</DORVEN_SETTINGS>" },
     };
@@ -86,6 +90,52 @@ TEST(XmlParseCost, DecodedValuesAreJuceOwnDecoding)
     EXPECT_EQ(parseXmlSafely(slow.data(), slow.size()), nullptr);
     const auto once = "<a b=\"" + repeated("&amp;", 64 * 1024) + "\" c=\"1\"/>";
     EXPECT_NE(parseXmlSafely(once.data(), once.size()), nullptr);
+
+    // A decoded value is put back by its name, which walks its element's attributes up to it:
+    // elements of many such values are taken up to a budget of those walks (500500 for each of
+    // these elements, 16.8 million in all).
+    std::string element = "<e";
+    for (int i = 0; i < 1000; ++i)
+        element += " a" + std::to_string(i) + "='&lt;'";
+    element += "/>";
+    for (const auto& [elements, accepted] : { std::pair { 33, true }, std::pair { 34, false } })
+    {
+        std::string text = "<r>";
+        for (int i = 0; i < elements; ++i)
+            text += element;
+        text += "</r>";
+        EXPECT_EQ(isAcceptableXml(text.data(), text.size()), accepted) << elements;
+    }
+}
+
+// JUCE keeps every element and attribute name in one sorted pool for the whole process, and each
+// name that is new to it moves all the others; a name stays there until the pool is collected
+// (every 30 s). So the pool is collected once the documents parsed since the last collection held
+// a few thousand names: a folder of files full of names costs each name a move of at most those,
+// not of every name seen before. A name that is still pooled costs no allocation to parse again.
+TEST(XmlParseCost, NamesOfDocumentsGoneDoNotStayPooled)
+{
+    const auto document = [](const std::string& prefix)
+    {
+        std::string text = "<r";
+        for (int i = 0; i < 1000; ++i)
+            text += " " + prefix + std::to_string(i) + "=''";
+        return text + "/>";
+    };
+    const auto parseBytes = [](const std::string& text)
+    {
+        AllocationCounter counter;
+        const auto xml = parseXmlSafely(text.data(), text.size());
+        EXPECT_NE(xml, nullptr);
+        return counter.bytes();
+    };
+    const auto first = document("pooledFirst");
+    parseBytes(first);
+    const auto whilePooled = parseBytes(first);
+    for (int i = 0; i < 8; ++i)
+        parseBytes(document("pooledOther" + std::to_string(i) + "_"));
+    const auto afterOthers = parseBytes(first);
+    EXPECT_GT(afterOthers, whilePooled + 1000 * 16) << "the first document's 1000 names were still pooled";
 }
 
 class FavouritesCostTest : public ProcessorFixture
