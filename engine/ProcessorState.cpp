@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 namespace ui = dorven::ui;
 
@@ -37,6 +39,41 @@ std::unique_ptr<juce::XmlElement> xmlFromStateBlock(const void* data, int sizeIn
 }
 
 constexpr int maxUiProperties = 256;
+
+// The saved parameter element reduced to what the parameter tree takes: its "slopeTable" and, for
+// each of the processor's parameters, the "id" and "value" of the last PARAM child (tag in any
+// case) of its id, in parameter order. One look-up per child, so that a block of junk elements is
+// read once and left out: the tree, and every save and undo step that copies it, holds the
+// parameters alone, as after construction.
+juce::XmlElement knownParameters(const juce::XmlElement& saved, const juce::String& type,
+                                 const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    std::unordered_map<juce::String, size_t> indexOf;
+    for (int i = 0; i < parameters.size(); ++i)
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(parameters[i]))
+            indexOf.emplace(withId->paramID, (size_t) i);
+
+    std::vector<const juce::XmlElement*> last((size_t) parameters.size(), nullptr);
+    for (auto* child : saved.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase("PARAM"))
+            if (const auto found = indexOf.find(child->getStringAttribute("id")); found != indexOf.end())
+                last[found->second] = child;
+
+    juce::XmlElement known(type);
+    if (saved.hasAttribute("slopeTable"))
+        known.setAttribute("slopeTable", saved.getStringAttribute("slopeTable"));
+    for (auto it = last.rbegin(); it != last.rend(); ++it)
+    {
+        if (*it == nullptr)
+            continue;
+        auto* parameter = new juce::XmlElement("PARAM");
+        parameter->setAttribute("id", (*it)->getStringAttribute("id"));
+        if ((*it)->hasAttribute("value"))
+            parameter->setAttribute("value", (*it)->getStringAttribute("value"));
+        known.prependChildElement(parameter);
+    }
+    return known;
+}
 
 // The positions of 6, 12, 18, 24, 36, 48, 72 and 96 dB/oct in today's thirteen-step slope list,
 // indexed by the old eight-step list.
@@ -140,16 +177,12 @@ void DorvenAudioProcessor::setStateInformation(const void* data, int sizeInBytes
             explicit WriteScope(dorven::EditWatch& w) : watch(w) { watch.beginWrite(); }
             ~WriteScope() { watch.endWrite(); }
         } writeScope(editWatch);
-        juce::XmlElement parameters(*savedParameters);
+        // JUCE's parameter tree only recognises its exact type names.
+        auto parameters = knownParameters(*savedParameters, parametersType, getParameters());
         migrateParameterState(parameters);
 
-        // JUCE's parameter tree only recognises its exact type names.
-        parameters.setTagName(parametersType);
         for (auto* child : parameters.getChildIterator())
         {
-            if (! child->getTagName().equalsIgnoreCase("PARAM"))
-                continue;
-            child->setTagName("PARAM");
             auto* parameter = apvts.getParameter(child->getStringAttribute("id"));
             if (parameter == nullptr || ! child->hasAttribute("value"))
                 continue;
