@@ -13,16 +13,15 @@ std::vector<float> presetThumbnailCurve(const juce::XmlElement* preset)
     if (preset == nullptr)
         return curve;
 
+    // The bands a load applies (the first 24 valid ones), so that a file of many more draws what
+    // it sounds like and costs no more than that.
     constexpr double rate = 48000.0;
-    for (auto* child : preset->getChildIterator())
+    for (const auto& band : readBands(*preset))
     {
-        if (! child->getTagName().equalsIgnoreCase("Band"))
-            continue;
-        const auto band = bandFromXml(*child);
-        if (! band.has_value() || ! band->used || ! band->enabled)
+        if (! band.used || ! band.enabled)
             continue;
 
-        const FilterSpec spec { band->type, band->freq, band->gain, band->q, band->slope, band->analog };
+        const FilterSpec spec { band.type, band.freq, band.gain, band.q, band.slope, band.analog };
         const auto cascade = designBandFilter(spec, rate);
         for (int i = 0; i < thumbnailPoints; ++i)
         {

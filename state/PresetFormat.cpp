@@ -36,8 +36,10 @@ float readNumber(const juce::XmlElement& element, const char* name, double fallb
 
 int findIgnoringCase(const juce::StringArray& list, const juce::String& text)
 {
+    // Lengths first: comparing ignoring case looks every character up in the C library.
+    const int length = text.length();
     for (int i = 0; i < list.size(); ++i)
-        if (list[i].equalsIgnoreCase(text))
+        if (list[i].length() == length && list[i].equalsIgnoreCase(text))
             return i;
     return -1;
 }

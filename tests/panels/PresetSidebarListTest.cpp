@@ -311,6 +311,14 @@ TEST(PresetThumbnail, SumsTheUsedSwitchedOnBands)
     EXPECT_NEAR(curve[29], 0.0f, 0.3f);
     EXPECT_LT(curve[10], curve[16]);
 
+    // What a load applies: the first 24 valid bands (a switched-off one among them is not drawn).
+    std::string many =
+        "<DORVENPreset><Band type=\"Nonsense\"/><Band type=\"Bell\" freq=\"903\" gain=\"1\" enabled=\"0\"/>";
+    for (int i = 0; i < 40; ++i)
+        many += "<Band type=\"Bell\" freq=\"903\" gain=\"1\" q=\"1\"/>";
+    const auto manyCurve = presetThumbnailCurve(juce::parseXML(many + "</DORVENPreset>").get());
+    EXPECT_NEAR(manyCurve[16], 23.0f, 0.1f);
+
     struct Case
     {
         float db, expected;
