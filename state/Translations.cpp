@@ -260,7 +260,9 @@ Table parseTable(const char* utf8, int numBytes)
 
 juce::String readQuoted(const juce::String& line, int& position)
 {
-    juce::String result;
+    // Collected as UTF-8 in one buffer: appending a character to a juce::String measures and
+    // copies the whole string each time, so a long text cost the square of its length.
+    juce::MemoryOutputStream result;
     auto p = line.getCharPointer();
     int i = 0;
     for (; i <= position && ! p.isEmpty(); ++i)
@@ -273,23 +275,23 @@ juce::String readQuoted(const juce::String& line, int& position)
         if (c == '"')
         {
             position = i;
-            return result;
+            return result.toUTF8();
         }
         if (c == '\\')
         {
             if (p.isEmpty())
             {
-                result += c; // a trailing backslash stays
+                result.appendUTF8Char(c); // a trailing backslash stays
                 break;
             }
             const auto escaped = p.getAndAdvance();
             ++i;
-            result += escaped == 'n' ? (juce::juce_wchar) '\n' : escaped;
+            result.appendUTF8Char(escaped == 'n' ? (juce::juce_wchar) '\n' : escaped);
             continue;
         }
-        result += c;
+        result.appendUTF8Char(c);
     }
     position = i;
-    return result;
+    return result.toUTF8();
 }
 } // namespace dorven::i18n

@@ -2,6 +2,7 @@
 
 #include "state/SettingsFile.h"
 #include "state/Translations.h"
+#include "support/TestSupport.h"
 
 #include <cstdlib>
 #include <optional>
@@ -244,4 +245,23 @@ TEST_F(LanguageFixture, RetranslateTextGoesBackThroughEnglish)
     EXPECT_EQ(retranslateText("free text", 2), "free text");
     setLanguage("en", false);
     EXPECT_EQ(retranslateText(russianLanguage, 1), "Language");
+}
+
+// One pass over the table: a long text costs allocations in proportion to its length (appending
+// one character at a time to a juce::String measures and copies the whole string each time).
+TEST(TranslationParser, ALongTextCostsLinearMemory)
+{
+    for (const char* piece : { "x", "\\n", "\xd0\x96" })
+    {
+        std::string table = "\"a\" = \"";
+        while (table.size() < 64 * 1024)
+            table += piece;
+        table += "\"\n\"b\" = \"c\"\n";
+        dorven::test::AllocationCounter counter;
+        const auto parsed = parseTable(table.data(), (int) table.size());
+        const auto bytes = counter.bytes();
+        EXPECT_LT(bytes, 32 * table.size()) << piece << ": " << bytes << " bytes allocated for " << table.size();
+        EXPECT_EQ(lookup(parsed, "b"), "c");
+        EXPECT_GT(lookup(parsed, "a").length(), 20000) << piece;
+    }
 }
