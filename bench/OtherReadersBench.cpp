@@ -1,8 +1,8 @@
 // The readers of outside input that are not XML, each with the worst input it takes: a
 // translation table (one long quoted text, many short lines, many escapes), the largest FFT wisdom
 // file the plans take (1 MiB of distinct entries), and audio files made of what costs their
-// header readers the most per byte (many small chunks, cue points, markers, MP3 frames), opened
-// as the file player opens them. One read per iteration; the argument is the input's size in KiB.
+// header readers the most per byte (many small chunks, cue points, text entries, markers, MP3
+// frames), opened as the file player opens them. One read per iteration; the argument is the input's size in KiB.
 #include <benchmark/benchmark.h>
 
 #include "engine/AudioFileChecks.h"
@@ -29,9 +29,18 @@ void translationTable(benchmark::State& state)
     std::string text;
     switch (state.range(1))
     {
-        case 0: text = repeatedTo("\"a\" = \"", "x", "\"\n", bytes); state.SetLabel("oneLongText"); break;
-        case 1: text = repeatedTo("", "\"a\" = \"b\"\n", "", bytes); state.SetLabel("shortLines"); break;
-        default: text = repeatedTo("\"a\" = \"", "\\n", "\"\n", bytes); state.SetLabel("escapes"); break;
+        case 0:
+            text = repeatedTo("\"a\" = \"", "x", "\"\n", bytes);
+            state.SetLabel("oneLongText");
+            break;
+        case 1:
+            text = repeatedTo("", "\"a\" = \"b\"\n", "", bytes);
+            state.SetLabel("shortLines");
+            break;
+        default:
+            text = repeatedTo("\"a\" = \"", "\\n", "\"\n", bytes);
+            state.SetLabel("escapes");
+            break;
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(dorven::i18n::parseTable(text.data(), (int) text.size()));
@@ -59,7 +68,10 @@ void fftWisdomImport(benchmark::State& state)
 }
 BENCHMARK(fftWisdomImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void put32(juce::MemoryOutputStream& out, const char* tag) { out.write(tag, 4); }
+void put32(juce::MemoryOutputStream& out, const char* tag)
+{
+    out.write(tag, 4);
+}
 
 // A 16-bit stereo WAV file of one second whose sample data comes after the chunks made by middle.
 juce::MemoryBlock wavFile(const std::function<void(juce::MemoryOutputStream&)>& middle)
@@ -90,12 +102,13 @@ juce::MemoryBlock audioInput(int shape, size_t bytes, const char*& label)
     switch (shape)
     {
         case 0:
-            label = "wavEmptyChunks";
+            label = "wavSmallChunks";
             return wavFile([&](juce::MemoryOutputStream& out) {
-                while (out.getDataSize() + 8 < bytes)
+                while (out.getDataSize() + 10 < bytes)
                 {
                     put32(out, "junk");
-                    out.writeInt(0);
+                    out.writeInt(2);
+                    out.writeShort(0);
                 }
             });
         case 1:
@@ -123,6 +136,46 @@ juce::MemoryBlock audioInput(int shape, size_t bytes, const char*& label)
                     out.write("x", 2);
                 }
             });
+        case 3:
+        {
+            // A 16-bit mono AIFF file of a second: markers of 10 bytes in MARK chunks of at most
+            // 65535 markers (the count is 16 bits), then the samples.
+            label = "aiffMarkers";
+            juce::MemoryOutputStream body;
+            put32(body, "AIFF");
+            for (size_t left = bytes / 10; left > 0;)
+            {
+                const auto markers = (int) juce::jmin<size_t>(left, 65535);
+                left -= (size_t) markers;
+                put32(body, "MARK");
+                body.writeIntBigEndian(2 + markers * 10);
+                body.writeShortBigEndian((short) markers);
+                for (int i = 0; i < markers; ++i)
+                {
+                    body.writeShortBigEndian((short) (i + 1));
+                    body.writeIntBigEndian(i);
+                    body.writeByte(3);
+                    body.write("cue", 3);
+                }
+            }
+            put32(body, "COMM");
+            body.writeIntBigEndian(18);
+            body.writeShortBigEndian(1);
+            body.writeIntBigEndian(44100);
+            body.writeShortBigEndian(16);
+            for (int byte : { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 })
+                body.writeByte((char) byte);
+            put32(body, "SSND");
+            body.writeIntBigEndian(8 + 44100 * 2);
+            body.writeIntBigEndian(0);
+            body.writeIntBigEndian(0);
+            body.writeRepeatedByte(0, 44100 * 2);
+            juce::MemoryOutputStream out;
+            put32(out, "FORM");
+            out.writeIntBigEndian((int) body.getDataSize());
+            out << body.getMemoryBlock();
+            return out.getMemoryBlock();
+        }
         default:
         {
             // MPEG-1 layer III, 128 kbit/s, 44.1 kHz, stereo: 417-byte frames of silence.
@@ -149,7 +202,9 @@ void audioFileOpen(benchmark::State& state)
     state.SetLabel(label);
     const auto file = juce::File::getSpecialLocation(juce::File::tempDirectory)
                           .getChildFile("dorven-bench-audio")
-                          .withFileExtension(state.range(1) == 3 ? ".mp3" : ".wav");
+                          .withFileExtension(state.range(1) == 4   ? ".mp3"
+                                             : state.range(1) == 3 ? ".aiff"
+                                                                   : ".wav");
     file.replaceWithData(bytes.getData(), bytes.getSize());
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -163,5 +218,8 @@ void audioFileOpen(benchmark::State& state)
     state.counters["readable"] = readable ? 1 : 0;
     state.SetBytesProcessed((int64_t) state.iterations() * (int64_t) bytes.getSize());
 }
-BENCHMARK(audioFileOpen)->ArgsProduct({ { 1024, 16384 }, { 0, 1, 2, 3 } })->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(audioFileOpen)
+    ->ArgsProduct({ { 1024, 16384 }, { 0, 1, 2, 3, 4 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/AudioFileChecks.h"
 
+#include "engine/HiddenMetadata.h"
 #include "engine/SignalGuards.h"
 
 namespace dorven
@@ -91,6 +92,7 @@ bool opensAsMp3(juce::AudioFormatManager& formats, const juce::File& file)
 
 std::unique_ptr<juce::AudioFormatReader> createAudioReader(juce::AudioFormatManager& formats, const juce::File& file)
 {
+    std::vector<juce::int64> metadata;
     {
         juce::FileInputStream stream(file);
         if (! stream.openedOk())
@@ -100,8 +102,35 @@ std::unique_ptr<juce::AudioFormatReader> createAudioReader(juce::AudioFormatMana
             return nullptr;
         if (opensAsMp3(formats, file) && ! (buffered.setPosition(0) && startsWithConsistentMp3Frames(buffered)))
             return nullptr;
+        if (buffered.setPosition(0))
+            metadata = metadataChunkPlaces(buffered);
     }
-    return std::unique_ptr<juce::AudioFormatReader>(formats.createReaderFor(file));
+    // As juce::AudioFormatManager::createReaderFor(file) does: each format that takes the file's
+    // extension in turn. The WAV and AIFF readers get a buffered stream (they read their headers
+    // a few bytes at a time) that hides the metadata chunks while they open the file.
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+    {
+        auto* format = formats.getKnownFormat(i);
+        if (! format->canHandleFile(file))
+            continue;
+        std::unique_ptr<juce::InputStream> in(file.createInputStream());
+        if (in == nullptr)
+            continue;
+        MetadataHidingStream* hiding = nullptr;
+        if (format->getFormatName() == "WAV file" || format->getFormatName() == "AIFF file")
+        {
+            auto stream = std::make_unique<MetadataHidingStream>(std::move(in), metadata);
+            hiding = stream.get();
+            in = std::move(stream);
+        }
+        if (auto* reader = format->createReaderFor(in.release(), true))
+        {
+            if (hiding != nullptr)
+                hiding->stopHiding();
+            return std::unique_ptr<juce::AudioFormatReader>(reader);
+        }
+    }
+    return nullptr;
 }
 
 bool isReadableAudio(const juce::AudioFormatReader& reader)

@@ -42,7 +42,8 @@ inline constexpr int consistentMp3Frames = 4;
 
 // A reader for the file from formats, or null when there is none, the file is an unsafe WAV file
 // or the MP3 format would open it without a consistent stream of frames (checked before any of
-// JUCE's readers sees the file).
+// JUCE's readers sees the file). The WAV and AIFF readers read the file buffered and never see
+// its metadata chunks (see MetadataHidingStream): their metadata stays empty.
 std::unique_ptr<juce::AudioFormatReader> createAudioReader(juce::AudioFormatManager& formats, const juce::File& file);
 
 // True for a WAV or AIFF file whose header claims more frames than the file holds.
