@@ -74,9 +74,13 @@ void applySkinColours(juce::Component& component, const Palette& oldPalette)
     for (const auto& [colourId, colour] : changes)
         component.setColour(colourId, colour);
 
+    // A text field keeps the colour of text already typed with the text itself.
     if (auto* editor = dynamic_cast<juce::TextEditor*>(&component))
+    {
+        editor->applyColourToAllText(editor->findColour(juce::TextEditor::textColourId), true);
         if (editor->getTextToShowWhenEmpty().isNotEmpty())
             setPlaceholder(*editor, editor->getTextToShowWhenEmpty());
+    }
 
     if (auto* follower = dynamic_cast<PaletteFollower*>(&component))
         follower->paletteChanged(oldPalette);

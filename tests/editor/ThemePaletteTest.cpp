@@ -38,6 +38,21 @@ juce::uint32 argb(const Palette& p, Role r)
 {
     return p[r].getARGB();
 }
+
+// Pixels of an image within a small distance of a colour.
+int pixelsNear(const juce::Image& image, juce::Colour target)
+{
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto c = image.getPixelAt(x, y);
+            if (std::abs(c.getRed() - target.getRed()) + std::abs(c.getGreen() - target.getGreen())
+                    + std::abs(c.getBlue() - target.getBlue()) < 12)
+                ++count;
+        }
+    return count;
+}
 } // namespace
 
 TEST_F(ThemePaletteTest, SkinListHoldsTheFourSkinsInMenuOrder)
@@ -271,18 +286,6 @@ TEST_F(ThemePaletteTest, WidgetColoursPreferTheAccentEntries)
 // search field's hint is drawn in the new skin's faint text, not the old one's.
 TEST_F(ThemePaletteTest, SkinSwitchRecoloursTextPlaceholders)
 {
-    const auto pixelsNear = [](const juce::Image& image, juce::Colour target) {
-        int count = 0;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-            {
-                const auto c = image.getPixelAt(x, y);
-                if (std::abs(c.getRed() - target.getRed()) + std::abs(c.getGreen() - target.getGreen())
-                        + std::abs(c.getBlue() - target.getBlue()) < 12)
-                    ++count;
-            }
-        return count;
-    };
     juce::TextEditor field;
     field.setBounds(0, 0, 240, 40);
     field.setFont(juce::Font(28.0f, juce::Font::bold));
@@ -300,6 +303,29 @@ TEST_F(ThemePaletteTest, SkinSwitchRecoloursTextPlaceholders)
     EXPECT_GT(pixelsNear(snapshot, currentPalette[Role::textFaint]), 20);
     EXPECT_EQ(pixelsNear(snapshot, classicFaint), 0);
     EXPECT_EQ(field.getTextToShowWhenEmpty(), "Search");
+}
+
+// JUCE keeps the colour of text already typed with the text, apart from the colour ids: a search
+// typed in the classic skin stayed white on the light field after a switch.
+TEST_F(ThemePaletteTest, SkinSwitchRecoloursTextAlreadyTyped)
+{
+    juce::TextEditor field;
+    field.setBounds(0, 0, 240, 40);
+    field.setFont(juce::Font(28.0f, juce::Font::bold));
+    field.setColour(juce::TextEditor::backgroundColourId, juce::Colours::grey);
+    field.setColour(juce::TextEditor::outlineColourId, juce::Colours::grey);
+    field.setColour(juce::TextEditor::textColourId, currentPalette[Role::text]);
+    field.setText("Broadcast");
+    const auto classicText = currentPalette[Role::text];
+    EXPECT_GT(pixelsNear(field.createComponentSnapshot(field.getLocalBounds()), classicText), 20);
+
+    const Palette classic = currentPalette;
+    setSkin("light", false);
+    applySkinColours(field, classic);
+    const auto snapshot = field.createComponentSnapshot(field.getLocalBounds());
+    EXPECT_GT(pixelsNear(snapshot, currentPalette[Role::text]), 20);
+    EXPECT_EQ(pixelsNear(snapshot, classicText), 0);
+    EXPECT_EQ(field.getText(), "Broadcast");
 }
 
 TEST_F(ThemePaletteTest, LoadSkinSettingAppliesTheSavedSkinOnceWithoutWritingIt)
