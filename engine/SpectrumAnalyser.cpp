@@ -2,6 +2,7 @@
 
 #include "engine/SignalGuards.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dorven
@@ -33,6 +34,7 @@ void SpectrumAnalyser::setOrder(int newOrder)
     writePos = 0;
     sinceFrame = 0;
     silentRun = fftSize;
+    shownOnFloor = true;
     shown.assign((size_t) fftSize / 2 + 1, floorDb);
     holdCurve.assign((size_t) fftSize / 2 + 1, floorDb);
 }
@@ -42,25 +44,33 @@ bool SpectrumAnalyser::pull(AudioTap& tap, double newSampleRate)
     // A rate that is not a positive number would make the fall and the bin look-ups meaningless.
     sampleRate = newSampleRate > 0.0 && std::isfinite(newSampleRate) ? newSampleRate : 48000.0;
     int frames = 0;
+    bool changed = false;
     for (;;)
     {
         const int read = readFromTap(tap, scratch.data(), scratchSize);
         if (read == 0)
-            return frames > 0;
+            return changed;
 
-        for (int i = 0; i < read; ++i)
+        // Copied in runs that end at the next frame or the ring's end.
+        for (int done = 0; done < read;)
         {
-            const float sample = scratch[(size_t) i];
-            ring[(size_t) writePos] = sample;
-            silentRun = sample == 0.0f ? juce::jmin(silentRun + 1, fftSize) : 0;
-            writePos = (writePos + 1) % fftSize;
-            if (++sinceFrame >= hop)
+            const int n = std::min({ read - done, hop - sinceFrame, fftSize - writePos });
+            const float* in = scratch.data() + done;
+            std::copy(in, in + n, ring.data() + writePos);
+            int lastSound = n - 1;
+            while (lastSound >= 0 && in[lastSound] == 0.0f)
+                --lastSound;
+            silentRun = lastSound < 0 ? std::min(silentRun + n, fftSize) : n - 1 - lastSound;
+            writePos = (writePos + n) % fftSize;
+            sinceFrame += n;
+            done += n;
+            if (sinceFrame >= hop)
             {
                 sinceFrame = 0;
                 // A backlog beyond eight hops is skipped rather than worked off.
                 if (frames < 8)
                 {
-                    computeFrame();
+                    changed = computeFrame() || changed;
                     ++frames;
                 }
             }
@@ -68,31 +78,45 @@ bool SpectrumAnalyser::pull(AudioTap& tap, double newSampleRate)
     }
 }
 
-void SpectrumAnalyser::computeFrame()
+bool SpectrumAnalyser::computeFrame()
 {
-    // A window of digital silence has every bin at zero: the transform is skipped.
-    const bool silent = silentRun >= fftSize;
-    if (! silent)
-    {
-        for (int i = 0; i < fftSize; ++i)
-            fftData[(size_t) i] = ring[(size_t) ((writePos + i) % fftSize)] * window[(size_t) i];
-        std::fill(fftData.begin() + fftSize, fftData.end(), 0.0f);
-        fft->performFrequencyOnlyForwardTransform(fftData.data(), true);
-        // A frame that overflowed (huge finite samples) is left out: its peaks would never fall.
-        if (! allFinite(fftData.data(), fftSize / 2 + 1))
-            return;
-    }
-
     const float fall = (float) hop * fallRate / (float) sampleRate;
     const int bins = fftSize / 2 + 1;
+
+    // A window of digital silence has every bin at the floor: the transform is skipped, the hold
+    // curve keeps its maxima and the shown curve only falls, until it lies on the floor.
+    if (silentRun >= fftSize)
+    {
+        if (shownOnFloor || fall == 0.0f)
+            return false;
+        bool onFloor = true;
+        for (int j = 0; j < bins; ++j)
+        {
+            shown[(size_t) j] = juce::jmax(shown[(size_t) j] - fall, floorDb);
+            onFloor = onFloor && shown[(size_t) j] == floorDb;
+        }
+        shownOnFloor = onFloor;
+        return true;
+    }
+
+    for (int i = 0; i < fftSize; ++i)
+        fftData[(size_t) i] = ring[(size_t) ((writePos + i) % fftSize)] * window[(size_t) i];
+    std::fill(fftData.begin() + fftSize, fftData.end(), 0.0f);
+    fft->performFrequencyOnlyForwardTransform(fftData.data(), true);
+    // A frame that overflowed (huge finite samples) is left out: its peaks would never fall.
+    if (! allFinite(fftData.data(), bins))
+        return false;
+
     for (int j = 0; j < bins; ++j)
     {
-        const float magnitude = silent ? 0.0f : fftData[(size_t) j] * gain;
+        const float magnitude = fftData[(size_t) j] * gain;
         const float level = juce::jmax(floorDb, 20.0f * std::log10(juce::jmax(1e-9f, magnitude)));
         shown[(size_t) j] = juce::jmax(shown[(size_t) j] - fall, level);
         if (holdEnabled)
             holdCurve[(size_t) j] = juce::jmax(holdCurve[(size_t) j], level);
     }
+    shownOnFloor = false;
+    return true;
 }
 
 void SpectrumAnalyser::setHold(bool on)
@@ -105,6 +129,7 @@ void SpectrumAnalyser::setHold(bool on)
 void SpectrumAnalyser::reset()
 {
     std::fill(shown.begin(), shown.end(), floorDb);
+    shownOnFloor = true;
     std::fill(holdCurve.begin(), holdCurve.end(), floorDb);
 }
 

@@ -22,7 +22,9 @@ public:
     // Rebuilds the FFT, window and buffers for 2^order points (order limited to 10..14) and clears
     // every curve and the sample history.
     void setOrder(int newOrder);
-    // Drains the tap and computes at most 8 frames at the given rate; true when a frame was computed.
+    // Drains the tap and computes at most 8 frames at the given rate; true when a frame may have
+    // changed the shown or hold curve (false for frames of digital silence once the shown curve
+    // lies on the floor, or while it is frozen).
     bool pull(AudioTap& tap, double newSampleRate);
     // Peak hold on or off; switching it off refills the hold curve with -150 dB.
     void setHold(bool on);
@@ -50,7 +52,8 @@ public:
     float fallRate = 40.0f; // dB per second the shown curve falls; 0 freezes it. Message thread.
 
 private:
-    void computeFrame();
+    // One frame from the ring; false when it left both curves as they were.
+    bool computeFrame();
 
     int order = 12;
     int fftSize = 4096;
@@ -67,6 +70,7 @@ private:
     int writePos = 0;
     int sinceFrame = 0;
     int silentRun = 0; // zero samples at the end of the ring (at most fftSize)
+    bool shownOnFloor = true; // every shown value is floorDb
     float gain = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE(SpectrumAnalyser)

@@ -79,7 +79,8 @@ TEST(SpectrumAnalyser, FallHoldAndFreeze)
         for (int frame = 0; frame < 8; ++frame)
         {
             pushSilence(tap, 1024);
-            ASSERT_TRUE(a.pull(tap, rate));
+            // From the fourth silent frame the window is all silence: frozen, nothing moves.
+            ASSERT_EQ(a.pull(tap, rate), fallRate > 0.0f || frame < 3) << frame;
             levels.push_back(a.levelAt(binCentre));
         }
         if (fallRate > 0.0f)
@@ -105,7 +106,7 @@ TEST(SpectrumAnalyser, ASingleSampleInASilentWindowIsAnalysed)
     dorven::SpectrumAnalyser a;
     dorven::AudioTap tap;
     pushSilence(tap, 4096);
-    ASSERT_TRUE(a.pull(tap, rate));
+    EXPECT_FALSE(a.pull(tap, rate)); // on the floor already: nothing to draw
     EXPECT_EQ(a.levelAt(binCentre), -150.0f);
 
     // An impulse at the middle of the last window: flat at the window's gain, 2 / 2048 (-60.2 dB).
@@ -116,6 +117,42 @@ TEST(SpectrumAnalyser, ASingleSampleInASilentWindowIsAnalysed)
     ASSERT_TRUE(a.pull(tap, rate));
     for (const double hz : { 100.0, binCentre, 10000.0 })
         EXPECT_NEAR(a.levelAt(hz), -60.2f, 0.1f) << hz;
+}
+
+// Silence that is already drawn is no new frame: once the shown curve lies on the floor, frames of
+// digital silence change nothing (the graph then neither compares nor repaints its curves), while
+// the hold curve keeps its peaks.
+TEST(SpectrumAnalyser, SilenceOnTheFloorChangesNothing)
+{
+    dorven::SpectrumAnalyser a;
+    a.setHold(true);
+    a.fallRate = 120.0f; // 2.56 dB a frame
+    dorven::AudioTap tap;
+    pushSilence(tap, 4 * 4096);
+    EXPECT_FALSE(a.pull(tap, rate));
+
+    double phase = 0.0;
+    pushSine(tap, binCentre, 1.0f, 4096, phase);
+    ASSERT_TRUE(a.pull(tap, rate));
+    int falling = 0;
+    for (int block = 0; block < 200; ++block)
+    {
+        pushSilence(tap, 1024);
+        if (a.pull(tap, rate))
+            ++falling;
+        else if (a.levelAt(binCentre) > -150.0f)
+            ADD_FAILURE() << "a silent frame left the curve above the floor at block " << block;
+    }
+    // Three frames still hold part of the sine, then 150 dB of fall at 2.56 dB a frame.
+    EXPECT_NEAR(falling, 3 + 59, 2);
+    EXPECT_EQ(a.levelAt(binCentre), -150.0f);
+    EXPECT_EQ(a.maxLevelIn(20.0, 20000.0), -150.0f);
+    EXPECT_NEAR(a.holdLevelAt(binCentre), 0.0f, 0.01f);
+
+    // Sound again: drawn at once.
+    pushSine(tap, binCentre, 1.0f, 1024, phase);
+    EXPECT_TRUE(a.pull(tap, rate));
+    EXPECT_GT(a.levelAt(binCentre), -40.0f);
 }
 
 TEST(SpectrumAnalyser, APullComputesAtMostEightFrames)
