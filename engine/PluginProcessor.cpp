@@ -180,33 +180,46 @@ dorven::BandSettings* DorvenAudioProcessor::getBandSnapshot(dorven::BandSettings
 
 void DorvenAudioProcessor::updateEngineParameters(int numSamples)
 {
-    // The bands go to the engine only when a raw value they are made from moved since the last
-    // block (the engine would find every record equal otherwise), and only whole edits: while one
-    // is under way, or when one started while the values were read, the bands stay as they were.
+    // The bands are read only when a parameter moved since they were last taken (the count is read
+    // before the values). They go to the engine only when a raw value they are made from moved (the
+    // engine would find every record equal otherwise), and only whole edits: while one is under
+    // way, or when one started while the values were read, the bands stay as they were.
+    const auto changes = parameterChanges.count();
+    const bool taken = rawBandValuesValid && changes == rawBandValuesChanges;
     const auto changesBefore = editWatch.changesNoted();
     const bool editing = editWatch.isEditing();
     std::array<float, rawBandValueCount> now;
-    for (int band = 0; band < dorven::numBands; ++band)
-        bandParameters[(size_t) band].loadRaw(now.data() + band * dorven::numBandParameters);
     const int shared = dorven::numBands * dorven::numBandParameters;
-    now[(size_t) shared] = rawValue(rawGainScale, 100.0f);
-    now[(size_t) shared + 1] = rawValue(rawGainQ, 0.0f);
-    now[(size_t) shared + 2] = rawValue(rawAnalog, 1.0f);
+    if (! taken)
+    {
+        ++bandReads;
+        for (int band = 0; band < dorven::numBands; ++band)
+            bandParameters[(size_t) band].loadRaw(now.data() + band * dorven::numBandParameters);
+        now[(size_t) shared] = rawValue(rawGainScale, 100.0f);
+        now[(size_t) shared + 1] = rawValue(rawGainQ, 0.0f);
+        now[(size_t) shared + 2] = rawValue(rawAnalog, 1.0f);
+    }
     const bool partOfAnEdit = editing || editWatch.changesNoted() != changesBefore || editWatch.isEditing();
     const int holdLimit = (int) (maxEditHoldSeconds * preparedSampleRate.load(std::memory_order_relaxed));
     // On the message thread itself (an offline render, a test) no edit can be under way.
     const bool hold = numSamples > 0 && rawBandValuesValid && partOfAnEdit && heldEditSamples < holdLimit
                       && ! juce::MessageManager::existsAndIsCurrentThread();
     heldEditSamples = hold ? heldEditSamples + numSamples : 0;
-    if (! hold && (! rawBandValuesValid || std::memcmp(now.data(), rawBandValues.data(), sizeof(now)) != 0))
+    if (! taken && ! hold)
     {
-        for (int band = 0; band < dorven::numBands; ++band)
-            engine.setBand(band, dorven::makeEffectiveBand(
-                                     dorven::BandParameters::fromRaw(now.data() + band * dorven::numBandParameters),
-                                     now[(size_t) shared], now[(size_t) shared + 1] >= 0.5f,
-                                     now[(size_t) shared + 2] >= 0.5f));
-        rawBandValues = now;
-        rawBandValuesValid = true;
+        rawBandValuesChanges = changes;
+        if (! rawBandValuesValid || std::memcmp(now.data(), rawBandValues.data(), sizeof(now)) != 0)
+        {
+            for (int band = 0; band < dorven::numBands; ++band)
+            {
+                const auto record = dorven::BandParameters::fromRaw(now.data() + band * dorven::numBandParameters);
+                engine.setBand(band,
+                               dorven::makeEffectiveBand(record, now[(size_t) shared], now[(size_t) shared + 1] >= 0.5f,
+                                                         now[(size_t) shared + 2] >= 0.5f));
+            }
+            rawBandValues = now;
+            rawBandValuesValid = true;
+        }
     }
 
     dorven::GlobalSettings g;

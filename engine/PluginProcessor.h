@@ -10,6 +10,7 @@
 #include "engine/InstanceRegistry.h"
 #include "engine/LevelAccumulator.h"
 #include "engine/LoudnessMeter.h"
+#include "engine/ParameterChanges.h"
 #include "engine/ParameterLayout.h"
 #include "engine/UiProperties.h"
 #include "standalone/FilePlayer.h"
@@ -63,11 +64,14 @@ public:
     // Message thread: tells the host the latency when it changed.
     void handleAsyncUpdate() override;
 
-    // Reads every band and the globals into the engine. Audio thread (numSamples: the block's
-    // length), and prepareToPlay (0). While band values are being written the bands are held as they
-    // were, up to maxEditHoldSeconds, so that an edit reaches the engine whole.
+    // Reads the globals into the engine, and the bands when a parameter moved since they were last
+    // taken. Audio thread (numSamples: the block's length), and prepareToPlay (0). While band values
+    // are being written the bands are held as they were, up to maxEditHoldSeconds, so that an edit
+    // reaches the engine whole.
     void updateEngineParameters(int numSamples = 0);
     static constexpr double maxEditHoldSeconds = 0.25;
+    // Any thread: moves whenever a parameter value moves (see ParameterChanges).
+    std::uint32_t parameterChangeCount() const noexcept { return parameterChanges.count(); }
     // Band i as its parameters hold it, through the cached parameter pointers (no look-up by id).
     // Any thread.
     dorven::BandSettings getBandSettings(int index) const;
@@ -94,8 +98,15 @@ public:
     juce::Colour getTrackColour() const override;
     // The other-instances tap (instanceTap) for the registry; message thread.
     dorven::AudioTap& getAudioTap() override { return instanceTap; }
+    // Tests only, while nothing processes: how often the blocks have read the band parameters.
+    int bandReadsForTests() const { return bandReads; }
 
     juce::AudioProcessorValueTreeState apvts;
+
+private:
+    dorven::ParameterChanges parameterChanges { apvts };
+
+public:
     dorven::EqEngine engine;
     dorven::LevelAccumulator inputLevels;   // before the equaliser; audio thread writes, meter timer takes
     dorven::LevelAccumulator outputLevels;  // what is heard; audio thread writes, meter timer takes
@@ -141,6 +152,8 @@ private:
     static constexpr int rawBandValueCount = dorven::numBands * dorven::numBandParameters + 3;
     std::array<float, rawBandValueCount> rawBandValues {};
     bool rawBandValuesValid = false;
+    std::uint32_t rawBandValuesChanges = 0; // parameterChangeCount() when rawBandValues were taken
+    int bandReads = 0;                      // times the bands were read; audio thread
     dorven::EditWatch editWatch;
     int heldEditSamples = 0; // audio thread: samples the bands have been held for an edit
     std::vector<juce::AudioProcessorParameter*> watchedParameters; // the band values' parameters

@@ -19,6 +19,7 @@ class ProcessorCurveSource final : public GraphCurveSource
 public:
     explicit ProcessorCurveSource(const DorvenAudioProcessor& p) : processor(p) {}
     double sampleRate() const override { return processor.currentSampleRate(); }
+    std::optional<std::uint32_t> bandsVersion() const override { return processor.parameterChangeCount(); }
     BandSettings effectiveBand(int band) const override { return processor.getEffectiveBand(band); }
     float dynamicGainDb(int band) const override { return processor.engine.getBandMonitor(band).displayGainDb(); }
     void spectralGainRow(int band, float* destination) const override

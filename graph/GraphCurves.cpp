@@ -104,10 +104,15 @@ bool GraphCurves::update(const GraphCurveSource& source, const std::vector<doubl
         force = true;
     }
 
+    // The version is taken before the records, so a band that moves meanwhile is read next time.
+    const auto version = source.bandsVersion();
+    const bool readBands = force || ! version.has_value() || version != bandsReadAt;
+    bandsReadAt = version;
+
     bool sumsDirty = force;
     for (int b = 0; b < numBands; ++b)
     {
-        const auto e = source.effectiveBand(b);
+        const auto e = readBands ? source.effectiveBand(b) : bands[(size_t) b];
         const bool dynamicBand = isDynamicBand(e);
         float g = dynamicBand ? source.dynamicGainDb(b) : 0.0f;
         if (! std::isfinite(g))

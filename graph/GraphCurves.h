@@ -5,6 +5,8 @@
 #include "engine/ResponseGrid.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace dorven
@@ -17,6 +19,9 @@ public:
     virtual ~GraphCurveSource() = default;
     // Sample rate in Hz the curves are designed for.
     virtual double sampleRate() const = 0;
+    // A number that moves whenever an effective band may have moved: while it stands still, the
+    // records read last are current. None: the bands are read at every update.
+    virtual std::optional<std::uint32_t> bandsVersion() const { return std::nullopt; }
     // The effective record of band 0..23 (gain scale, gain-Q and analog applied).
     virtual BandSettings effectiveBand(int band) const = 0;
     // The dynamic gain in dB the engine applies to band 0..23 now (0 while inactive).
@@ -88,5 +93,6 @@ private:
     std::vector<int> tableIndex;     // analysis-grid entry below each frequency-grid point
     std::vector<float> tableFraction; // weight of the entry above it
     size_t points = 0;      // size of the grid of the last update
+    std::optional<std::uint32_t> bandsReadAt; // the source's bandsVersion when bands was read
 };
 } // namespace dorven

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 using namespace dorven;
 using dorven::test::usedBand;
@@ -19,9 +21,16 @@ struct FakeSource : GraphCurveSource
     std::array<BandSettings, numBands> records {};
     std::array<float, numBands> dynamicGain {};
     std::array<std::array<float, 240>, numBands> spectral {};
+    std::optional<std::uint32_t> version; // none: the records are read at every update
+    mutable int reads = 0;                // effectiveBand calls
 
     double sampleRate() const override { return rate; }
-    BandSettings effectiveBand(int b) const override { return records[(size_t) b]; }
+    std::optional<std::uint32_t> bandsVersion() const override { return version; }
+    BandSettings effectiveBand(int b) const override
+    {
+        ++reads;
+        return records[(size_t) b];
+    }
     float dynamicGainDb(int b) const override { return dynamicGain[(size_t) b]; }
     void spectralGainRow(int b, float* out) const override
     {
@@ -120,6 +129,36 @@ TEST_F(GraphCurvesTest, OnlyChangedBandsAreRecomputed)
     EXPECT_EQ(curves.curvesComputedLastUpdate, 1);
     EXPECT_TRUE(curves.update(source, grid, 30.0, false));
     EXPECT_EQ(curves.curvesComputedLastUpdate, 1);
+}
+
+// A source whose version stands still is not read at all (the processor's moves with any parameter);
+// a dynamic band's gain still is, and a new version, a new rate or a forced update read every band.
+TEST_F(GraphCurvesTest, BandsAreReadOnlyWhenTheirVersionMoved)
+{
+    source.version = 7;
+    source.records[3] = usedBand(bell, 1000.0f, 6.0f);
+    source.records[5] = usedBand(bell, 4000.0f, 0.0f);
+    source.records[5].dynamic = true;
+    EXPECT_TRUE(update());
+    source.reads = 0;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(update());
+    EXPECT_EQ(source.reads, 0);
+    source.dynamicGain[5] = -3.0f;
+    EXPECT_TRUE(update());
+    EXPECT_LT(sumAt(GraphCurves::sumMain, 4000.0), -2.0f);
+
+    source.records[3].gain = -6.0f;
+    EXPECT_FALSE(update()); // the same version: the record is taken as it was
+    source.version = 8;
+    EXPECT_TRUE(update());
+    EXPECT_EQ(source.reads, numBands);
+    EXPECT_NEAR(sumAt(GraphCurves::sumMain, 1000.0), -6.0f, 0.3f); // with the dynamic band's skirt
+    source.rate = 44100.0;
+    EXPECT_TRUE(update());
+    EXPECT_FALSE(update());
+    EXPECT_TRUE(update(true));
+    EXPECT_EQ(source.reads, 3 * numBands);
 }
 
 TEST_F(GraphCurvesTest, DynamicBandRepaintsOnlyWhenItsGainMovesBeyondTolerance)
