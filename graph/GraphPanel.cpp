@@ -156,11 +156,18 @@ void GraphPanel::languageChanged()
 
 void GraphPanel::timerCallback()
 {
-    // The whole text is the key: latency, spectral state, sample rate and language all show in it.
-    if (const auto status = statusText(); status != shownStatus)
+    // The line is made of parameters (mode, spectral bands, latency) and the sample rate, and
+    // made again only when one of them moved (a language switch makes it itself); the whole
+    // text is the key for the repaint.
+    const auto madeFor = std::make_pair(processor.parameterChangeCount(), processor.currentSampleRate());
+    if (madeFor != statusMadeFor)
     {
-        shownStatus = status;
-        repaint(layout.status);
+        statusMadeFor = madeFor;
+        if (const auto status = statusText(); status != shownStatus)
+        {
+            shownStatus = status;
+            repaint(layout.status);
+        }
     }
 
     const int range = ui::getInt(processor.uiState, ui::displayRange);

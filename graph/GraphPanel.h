@@ -13,7 +13,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class DorvenAudioProcessor;
 
@@ -64,6 +67,8 @@ private:
     const std::atomic<float>* modeValue; // read every tick
     GraphPanelLayout layout;
     juce::String shownStatus; // the status line last painted: repaint only when it changes
+    // The parameter change count and sample rate the status line was last made for.
+    std::optional<std::pair<std::uint32_t, double>> statusMadeFor;
 
     // One frame: the graph, both meters, the loudness view every second frame and the toolbar
     // every third. A timer of each would wake the message thread on its own.

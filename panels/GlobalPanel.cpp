@@ -111,8 +111,12 @@ void GlobalPanel::timerCallback()
     const auto autoCaption =
         autoGain ? i18n::trFormat("Auto {db}", { { "db", formatGain(processor.engine.getAutoGainDb(), 1, true) } })
                  : i18n::tr("Auto Gain");
+    bool captionsChanged = false;
     if (autoGainSwitch.getButtonText() != autoCaption)
+    {
         autoGainSwitch.setButtonText(autoCaption);
+        captionsChanged = true;
+    }
 
     followComboSelection(characterBox,
                          juce::roundToInt(characterValue->load(std::memory_order_relaxed)) + 1);
@@ -123,12 +127,21 @@ void GlobalPanel::timerCallback()
         match ? i18n::trFormat("Match {db}", { { "db", formatGain(processor.engine.getLevelMatchDb(), 1, true) } })
               : i18n::tr("Level Match");
     if (levelMatchSwitch.getButtonText() != matchCaption)
+    {
         levelMatchSwitch.setButtonText(matchCaption);
+        captionsChanged = true;
+    }
     // The captions change with the values and the language; the switch row follows their widths.
-    if (const auto wanted = currentLayout();
-        wanted.autoGain != layout.autoGain || wanted.levelMatch != layout.levelMatch)
-        resized();
+    if (captionsChanged)
+        if (const auto wanted = currentLayout();
+            wanted.autoGain != layout.autoGain || wanted.levelMatch != layout.levelMatch)
+            resized();
 
+    // The bands move only with the parameters, the hint only with the language.
+    const auto scalableFor = std::make_pair(processor.parameterChangeCount(), &i18n::getCurrentTable());
+    if (scalableFor == scalableCheckedFor)
+        return;
+    scalableCheckedFor = scalableFor;
     const bool scalable = anyScalableBand(processor);
     scaleKnob.setEnabledWithHint(scalable,
                                  i18n::tr("Gain scale affects Bell, Shelf and Tilt bands. There are none at the moment."));

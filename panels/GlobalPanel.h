@@ -3,8 +3,13 @@
 #include "editor/theme/UiTimer.h"
 #include "editor/theme/ToggleSwitch.h"
 #include "graph/editing/ParameterKnob.h"
+#include "state/Translations.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
 
 class DorvenAudioProcessor;
 
@@ -52,6 +57,8 @@ private:
     const std::atomic<float>* autoGainValue;  // read every tick
     const std::atomic<float>* characterValue; // read every tick
     Layout layout;
+    // The parameter change count and translation table the SCALE knob's state was last set for.
+    std::optional<std::pair<std::uint32_t, const i18n::Table*>> scalableCheckedFor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GlobalPanel)
 };

@@ -68,8 +68,23 @@ juce::String deviceStatusText()
     auto* device = openDevice(*access);
     if (device == nullptr)
         return i18n::tr("No audio device - open Audio Settings");
-    return formatDeviceLine(device->getName(), device->getCurrentSampleRate(),
-                            device->getCurrentBufferSizeSamples());
+    // The bar asks many times a second: the line is formatted again only when a part of it moved.
+    struct Line
+    {
+        juce::String name;
+        double rate = 0.0;
+        int bufferSize = 0;
+        const i18n::Table* language = nullptr;
+        juce::String text;
+    };
+    static Line made;
+    const auto name = device->getName();
+    const double rate = device->getCurrentSampleRate();
+    const int bufferSize = device->getCurrentBufferSizeSamples();
+    const auto* language = &i18n::getCurrentTable();
+    if (made.language != language || made.name != name || made.rate != rate || made.bufferSize != bufferSize)
+        made = { name, rate, bufferSize, language, formatDeviceLine(name, rate, bufferSize) };
+    return made.text;
 }
 
 void showAudioSettings()

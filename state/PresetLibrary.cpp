@@ -189,7 +189,8 @@ bool moveFileToTrash(const juce::File& file)
 }
 
 PresetLibrary::PresetLibrary(juce::AudioProcessorValueTreeState& state)
-    : apvts(state), presetFolder(getPresetFolder()), bypassParameter(state.getParameter("bypass"))
+    : apvts(state), presetFolder(getPresetFolder()), bypassParameter(state.getParameter("bypass")),
+      parameterChanges(state)
 {
     loadFavorites();
 }
@@ -364,6 +365,7 @@ void PresetLibrary::setCurrent(const juce::String& id, const juce::String& name)
 void PresetLibrary::markClean()
 {
     cleanValues = getParameterValues();
+    modifiedCheckedAt.reset();
 }
 
 std::vector<float> PresetLibrary::getParameterValues() const
@@ -378,6 +380,17 @@ std::vector<float> PresetLibrary::getParameterValues() const
 }
 
 bool PresetLibrary::isModified() const
+{
+    // The count is taken before the values, so a value that moves meanwhile is compared next time.
+    const auto changes = parameterChanges.count();
+    if (modifiedCheckedAt == changes)
+        return modifiedAnswer;
+    modifiedCheckedAt = changes;
+    modifiedAnswer = differsFromClean();
+    return modifiedAnswer;
+}
+
+bool PresetLibrary::differsFromClean() const
 {
     // The values of getParameterValues, compared as they are read: nothing is allocated.
     size_t i = 0;
@@ -404,6 +417,7 @@ void PresetLibrary::restoreCleanValues(const juce::String& text)
         if (std::all_of(decoded.begin(), decoded.end(), [](float v) { return std::isfinite(v); }))
         {
             cleanValues = std::move(decoded);
+            modifiedCheckedAt.reset();
             return;
         }
     }

@@ -2,7 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/ParameterChanges.h"
+
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -148,18 +152,23 @@ public:
     juce::Array<PresetEntry> entries;        // the list, rebuilt by refresh
     juce::String currentId;                  // empty when the settings belong to no list entry
     juce::String currentName { "Init" };
-    std::vector<float> cleanValues;          // the clean snapshot
+    std::vector<float> cleanValues;          // the clean snapshot (markClean, restoreCleanValues)
 
 private:
     void refreshEntries();
     void addFavorite(const juce::String& id);
     void removeFavorite(const juce::String& id);
+    bool differsFromClean() const;
 
     juce::StringArray favorites;                  // favourite ids in the order they were added
     std::unordered_set<juce::String> favoriteSet; // the same ids, for look-ups
     std::unordered_map<juce::String, int> indexById; // entries by id, rebuilt by refresh
     // Left out of the values; found once, as the interface asks isModified several times a second.
     juce::AudioProcessorParameter* bypassParameter = nullptr;
+    // isModified's last answer holds until a parameter moves or the clean snapshot is taken again.
+    ParameterChanges parameterChanges;
+    mutable std::optional<std::uint32_t> modifiedCheckedAt; // parameterChanges' count at that answer
+    mutable bool modifiedAnswer = false;
 
     JUCE_DECLARE_NON_COPYABLE(PresetLibrary)
 };

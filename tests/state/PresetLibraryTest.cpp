@@ -4,6 +4,8 @@
 
 #include "StateTestHelpers.h"
 
+#include <thread>
+
 namespace dorven::test
 {
 namespace
@@ -384,6 +386,24 @@ TEST_F(PresetLibraryTest, ModifiedIgnoresBypassAndTinyChanges)
     EXPECT_FALSE(library().isModified());
     set("mode", 1.0f);
     EXPECT_TRUE(library().isModified());
+}
+
+// The answer is kept between parameter moves: each move, on any thread, and each new clean snapshot
+// asks again.
+TEST_F(PresetLibraryTest, ModifiedFollowsEveryMoveAndSnapshot)
+{
+    library().setCurrent("factory:init.flat", "Init");
+    const auto init = library().getCleanValuesBase64();
+    const float q = value("b04_q");
+    EXPECT_FALSE(library().isModified());
+    std::thread([this] { set("b04_q", 3.0f); }).join();
+    EXPECT_TRUE(library().isModified());
+    library().markClean();
+    EXPECT_FALSE(library().isModified());
+    library().restoreCleanValues(init);
+    EXPECT_TRUE(library().isModified());
+    set("b04_q", q);
+    EXPECT_FALSE(library().isModified());
 }
 
 TEST_F(PresetLibraryTest, CleanSnapshotTextThatDoesNotFitTakesThePresentValues)
