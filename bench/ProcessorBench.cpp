@@ -243,6 +243,38 @@ void processorModeChange(benchmark::State& state)
     state.counters["x_ordinary_block"] = ratioSum / (double) state.iterations();
 }
 
+// The block of an idle stand-alone app: silence in, no band, the file players there without a
+// file, the graph's two analyser taps on. Argument cold 1: a sweep through 8 MB (more than a core's own caches hold) before each block,
+// as the 10 ms between two device blocks leave the caches to other work. Only the block is timed.
+void processorIdle(benchmark::State& state)
+{
+    const bool cold = state.range(0) != 0;
+    auto p = makeProcessor({ Bands::none, 0, 1 }, 48000.0);
+    p->createFilePlayers();
+    p->prepareToPlay(48000.0, blockSize);
+    p->preTap.enabled.store(true);
+    p->postTap.enabled.store(true);
+    TapReader reader;
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<std::uint64_t> sweep(cold ? (8u << 20) / sizeof(std::uint64_t) : 0u, 1u);
+    std::uint64_t sum = 0;
+    std::int64_t block = 0;
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < sweep.size(); i += 8)
+            sum += sweep[i]++;
+        buffer.clear();
+        const auto start = std::chrono::steady_clock::now();
+        p->processBlock(buffer, midi);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (++block % 64 == 0)
+            reader.drain(*p);
+    }
+    benchmark::DoNotOptimize(sum);
+    reportTimePerFrame(state, blockSize);
+}
+
 void processorNoBands(benchmark::State& s) { processor(s, { Bands::none, 0, 1 }, false); }
 void processorStaticBells(benchmark::State& s) { processor(s, { Bands::bells, 0, 1 }, false); }
 void processorAutomatedBells(benchmark::State& s) { processor(s, { Bands::bells, 0, 1 }, true); }
@@ -254,6 +286,8 @@ void processorSpectralBands(benchmark::State& s) { processor(s, { Bands::spectra
 } // namespace
 
 BENCHMARK(processorNoBands)->MinTime(1.0);
+BENCHMARK(processorIdle)->ArgName("cold")->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(processorIdle)->ArgName("cold")->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
 BENCHMARK(processorStaticBells)->MinTime(1.0);
 BENCHMARK(processorAutomatedBells)->MinTime(1.0);
 BENCHMARK(processorLinearPhase)->ArgName("res")->Arg(0)->Arg(1)->Arg(2)->MinTime(1.0);

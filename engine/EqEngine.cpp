@@ -55,10 +55,7 @@ bool EqEngine::isSpectralBand(const BandSettings& band)
 
 bool EqEngine::anySpectralBand() const
 {
-    for (const auto& band : snapshot)
-        if (isSpectralBand(band))
-            return true;
-    return false;
+    return spectralBandCount > 0;
 }
 
 void EqEngine::prepare(double rate, int numChannels)
@@ -144,6 +141,7 @@ void EqEngine::setBand(int index, const BandSettings& band)
 {
     if (index < 0 || index >= numBands || snapshot[index] == band)
         return;
+    spectralBandCount += (isSpectralBand(band) ? 1 : 0) - (isSpectralBand(snapshot[index]) ? 1 : 0);
     // The band processors get it at the next chunk, together with the other bands' records.
     snapshot[index] = band;
     bandsPending = true;
@@ -156,9 +154,12 @@ void EqEngine::setGlobals(const GlobalSettings& g)
 {
     if (g.autoGain != globals.autoGain)
         autoGainDirty = true;
+    // The gains' targets follow their dB values; the power is taken only when one moved.
+    if (g.inputGainDb != globals.inputGainDb)
+        inputGain.setTargetValue(dbToGain(g.inputGainDb));
+    if (g.outputGainDb != globals.outputGainDb)
+        outputGain.setTargetValue(dbToGain(g.outputGainDb));
     globals = g;
-    inputGain.setTargetValue(dbToGain(g.inputGainDb));
-    outputGain.setTargetValue(dbToGain(g.outputGainDb));
     bypassTarget = g.bypass ? 0.0 : 1.0;
     polarity.setTargetValue(g.invert ? -1.0 : 1.0);
 }

@@ -201,6 +201,7 @@ private:
     int awaitedRequest = -1;       // -1 until the snapshot with the new records is posted
     double handoverPosition = 0.0, handoverStep = 1.0 / 960.0;
     alignas(32) double handoverWork[2][maxSubBlock] {};
+    int spectralBandCount = 0; // records of snapshot that isSpectralBand takes
     GlobalSettings globals;
     double sampleRate = 48000.0;
     int numChannelsPrepared = 2;

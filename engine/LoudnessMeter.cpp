@@ -58,6 +58,26 @@ void LoudnessMeter::reset()
     integrated.exchange(noMeasurement);
 }
 
+namespace
+{
+// A state this small (-300 dB) adds less than 1e-30 to a mean square whose floor is 1e-20. The
+// filters' states do not reach 0 on their own: they settle into tiny fixed points.
+bool nearRest(const std::array<double, 4>& state)
+{
+    constexpr double tiny = 1.0e-15;
+    return std::abs(state[0]) < tiny && std::abs(state[1]) < tiny && std::abs(state[2]) < tiny
+           && std::abs(state[3]) < tiny;
+}
+
+bool isSilent(const float* samples, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (samples[i] != 0.0f)
+            return false;
+    return true;
+}
+} // namespace
+
 void LoudnessMeter::process(const float* const* channels, int numChannels, int numSamples)
 {
     if (resetRequested.exchange(false))
@@ -75,6 +95,16 @@ void LoudnessMeter::process(const float* const* channels, int numChannels, int n
         // (the two halves give the same sum, so half of it is exact).
         for (int c = 0; c < usedChannels; c += 2)
         {
+            // Digital silence into filters that have rung out adds nothing a reading can show: the
+            // filters are set to rest, and an idle input costs a scan, not the filters.
+            const int last = juce::jmin(c + 1, usedChannels - 1);
+            if (nearRest(states[(size_t) c]) && nearRest(states[(size_t) last]) && isSilent(channels[c] + p, n)
+                && isSilent(channels[last] + p, n))
+            {
+                states[(size_t) c] = {};
+                states[(size_t) last] = {};
+                continue;
+            }
             if (c + 1 < usedChannels)
             {
                 blockSum += weightedSumOfSquares(pre, hp, channels[c] + p, channels[c + 1] + p,

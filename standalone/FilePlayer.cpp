@@ -157,7 +157,8 @@ void FilePlayer::renderBlock(juce::AudioBuffer<float>& buffer, int numChannels, 
         return;
     lastPullMs.store(juce::Time::getMillisecondCounter(), std::memory_order_relaxed);
     pulled.store(true, std::memory_order_relaxed);
-    if (heldStopped.load(std::memory_order_relaxed))
+    // Without a file the transport has no source and would only clear the block (under its lock).
+    if (heldStopped.load(std::memory_order_relaxed) || ! loaded.load(std::memory_order_relaxed))
         return;
 
     float* channelPointers[2] = { buffer.getWritePointer(0), numChannels > 1 ? buffer.getWritePointer(1) : nullptr };

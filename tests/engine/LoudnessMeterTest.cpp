@@ -2,6 +2,8 @@
 
 #include "engine/LoudnessMeter.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <cmath>
 #include <vector>
 
@@ -236,4 +238,38 @@ TEST(LoudnessMeter, HostBlockSizeDoesNotMatter)
     }
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(results[0][(size_t) i], results[1][(size_t) i], 1e-4);
+}
+
+// Digital silence after sound reads as near silence does: the filters ring out and come to rest,
+// and the sound after it is measured from rest. Both meters hear a tone, ten seconds without sound
+// and the tone again; the second one gets a sample of 1e-30 in each block of the pause, which keeps
+// its filters from ever resting.
+TEST(LoudnessMeter, DigitalSilenceReadsAsNearSilence)
+{
+    juce::ScopedNoDenormals noDenormals; // as on the audio thread
+    dorven::LoudnessMeter meters[2];
+    for (auto& m : meters)
+        m.prepare(48000.0);
+    std::vector<float> tone(512), pause[2] = { std::vector<float>(512, 0.0f), std::vector<float>(512, 0.0f) };
+    pause[1][100] = 1.0e-30f;
+    double phase = 0.0;
+    for (int block = 0; block < 1500; ++block)
+    {
+        const bool sounding = block < 200 || block >= 1140;
+        for (auto& s : tone)
+        {
+            s = 0.3f * (float) std::sin(phase);
+            phase += 2.0 * juce::MathConstants<double>::pi * 1000.0 / 48000.0;
+        }
+        for (int k = 0; k < 2; ++k)
+        {
+            const float* in = sounding ? tone.data() : pause[k].data();
+            const float* channels[] = { in, in };
+            meters[k].process(channels, 2, 512);
+        }
+        ASSERT_EQ(meters[0].momentary.load(), meters[1].momentary.load()) << block;
+        ASSERT_EQ(meters[0].shortTerm.load(), meters[1].shortTerm.load()) << block;
+        ASSERT_EQ(meters[0].integrated.load(), meters[1].integrated.load()) << block;
+    }
+    EXPECT_GT(meters[0].momentary.load(), -20.0f);
 }
