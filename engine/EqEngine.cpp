@@ -110,6 +110,8 @@ void EqEngine::prepare(double rate, int numChannels)
     mutedSamples = 0;
 
     configurePhaseStage(true);
+    // Until its owner says otherwise, the mode asked for is the one prepared.
+    phaseStage.expectMode(modeInEffect);
 
     snapshotDirty = false;
     kernelHoldWanted = awaitingKernel = mutedForLatency = false;

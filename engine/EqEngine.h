@@ -43,6 +43,8 @@ public:
     void setBand(int index, const BandSettings& band);
     // Audio thread: takes the global settings for the next block.
     void setGlobals(const GlobalSettings& globals);
+    // Message thread: the processing mode the parameters now ask for (see PhaseStage::expectMode).
+    void expectMode(int mode) { phaseStage.expectMode(mode); }
 
     // Audio thread: equalises numSamples samples of the channels in place; sidechain may be null.
     void process(float* const* channels, int numChannels, int numSamples,

@@ -401,6 +401,13 @@ void PhaseStage::installKernelNow(const BandSettings* bands)
     current = kernel.release();
 }
 
+void PhaseStage::expectMode(int newMode)
+{
+    expectedMode.store(std::clamp(newMode, 0, 2), std::memory_order_relaxed);
+    if (newMode != 0 && builder != nullptr)
+        builder->notify();
+}
+
 bool PhaseStage::postRequest(const BandSettings* bands)
 {
     if (mode == 0)
@@ -476,11 +483,13 @@ void PhaseStage::builderLoop(juce::Thread& thread)
         freeRetiredKernels();
         if (requestCounter.load() == lastServed)
         {
-            // The audio thread posts requests without waking anyone, so the builder polls: every
-            // 10 ms while a phase mode may ask for kernels, every 50 ms in Zero Latency, which asks
-            // for none (the first request after a switch waits at most that long; the engine is
-            // muted for the new mode's latency meanwhile).
-            thread.wait(modeForBuilder.load(std::memory_order_relaxed) == 0 ? 50 : 10);
+            // The audio thread posts requests without waking anyone, so the builder polls every
+            // 10 ms while a phase mode may ask for kernels. Zero Latency asks for none: the builder
+            // rests until the parameters ask for a phase mode (expectMode wakes it), looking in
+            // only now and then for a switch nobody told it of.
+            const bool resting = modeForBuilder.load(std::memory_order_relaxed) == 0
+                                 && expectedMode.load(std::memory_order_relaxed) == 0;
+            thread.wait(resting ? restingPollMs : 10);
             continue;
         }
 

@@ -69,6 +69,11 @@ public:
     // Audio thread: convolves in place; does nothing in mode 0.
     void process(float* const* channels, int numChannels, int numSamples);
 
+    // Message thread (never the audio thread): the mode the parameters ask for. In Zero Latency,
+    // with no phase mode asked for, the builder rests (restingPollMs) instead of polling; asking for
+    // one wakes it, so that the coming switch's kernel requests find it polling again.
+    void expectMode(int mode);
+    static constexpr int restingPollMs = 500;
     // Audio thread: posts a band snapshot (24 records) to the builder with one try-lock; false when
     // the lock was busy (retry later). True without posting in mode 0.
     bool postRequest(const BandSettings* bands);
@@ -138,6 +143,7 @@ private:
 
     int mode = 0;
     std::atomic<int> modeForBuilder { 0 }; // mode as the builder reads it, to know how long it may rest
+    std::atomic<int> expectedMode { 0 };   // mode the parameters ask for (expectMode)
     int resolution = 1;
     int blockSize = 256;
     int fftOrder = 9;

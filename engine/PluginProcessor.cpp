@@ -260,6 +260,7 @@ void DorvenAudioProcessor::parameterChanged(const juce::String&, float)
 void DorvenAudioProcessor::handleAsyncUpdate()
 {
     setLatencySamples(computeLatencySamples());
+    engine.expectMode(rawChoice(rawMode, 0, 2));
 }
 
 void DorvenAudioProcessor::setLevelMatch(bool on)

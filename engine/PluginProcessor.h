@@ -61,7 +61,7 @@ public:
 
     // Latency listener: any thread; only triggers the asynchronous update.
     void parameterChanged(const juce::String& parameterID, float newValue) override;
-    // Message thread: tells the host the latency when it changed.
+    // Message thread: tells the host the latency when it changed, and the engine the mode asked for.
     void handleAsyncUpdate() override;
 
     // Reads the globals into the engine, and the bands when a parameter moved since they were last

@@ -1,5 +1,6 @@
 #include "e2e/AppSession.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <sys/types.h>
@@ -430,6 +431,39 @@ long long AppSession::messageThreadWakeups() const
                             .loadFileAsString();
     const auto value = status.fromFirstOccurrenceOf("\nvoluntary_ctxt_switches:", false, false).trimStart();
     return value.isEmpty() ? -1 : value.upToFirstOccurrenceOf("\n", false, false).getLargeIntValue();
+}
+
+std::vector<AppSession::ThreadUse> AppSession::threadUse() const
+{
+    std::vector<ThreadUse> threads;
+    const int pid = readPid(home.getChildFile("app.pid"));
+    if (pid <= 0)
+        return threads;
+    const auto tasks =
+        juce::File("/proc/" + juce::String(pid) + "/task").findChildFiles(juce::File::findDirectories, false);
+    for (const auto& task : tasks)
+    {
+        ThreadUse t;
+        t.id = task.getFileName().getIntValue();
+        t.name = t.id == pid ? juce::String("main") : task.getChildFile("comm").loadFileAsString().trim();
+        juce::StringArray fields;
+        fields.addTokens(task.getChildFile("stat").loadFileAsString().fromLastOccurrenceOf(")", false, false), " ", "");
+        fields.removeEmptyStrings();
+        if (fields.size() < 13)
+            continue;
+        t.cpuSeconds = ((double) fields[11].getLargeIntValue() + (double) fields[12].getLargeIntValue())
+                       / (double) sysconf(_SC_CLK_TCK);
+        t.wakeups = task.getChildFile("status")
+                        .loadFileAsString()
+                        .fromFirstOccurrenceOf("\nvoluntary_ctxt_switches:", false, false)
+                        .trimStart()
+                        .upToFirstOccurrenceOf("\n", false, false)
+                        .getLargeIntValue();
+        threads.push_back(t);
+    }
+    std::stable_sort(threads.begin(), threads.end(),
+                     [pid](const ThreadUse& a, const ThreadUse& b) { return a.id == pid && b.id != pid; });
+    return threads;
 }
 
 bool AppSession::appIsRunning() const { return app != nullptr && app->isRunning(); }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace dorven::e2e
 {
@@ -81,6 +82,16 @@ public:
     double cpuSeconds() const;
     // How often the app's message thread has blocked and been woken so far; -1 when unknown.
     long long messageThreadWakeups() const;
+    // Each of the app's threads now: its name, CPU time (user + system) in seconds and how often it
+    // has blocked and been woken, from /proc; the message thread comes first, named "main".
+    struct ThreadUse
+    {
+        juce::String name;
+        double cpuSeconds = 0.0;
+        long long wakeups = 0;
+        int id = 0;
+    };
+    std::vector<ThreadUse> threadUse() const;
     bool appIsRunning() const;
     // Whether the app has opened the JACK device (it is a client of the server).
     bool appIsJackClient() const;

@@ -160,7 +160,8 @@ TEST(E2E, WindowPanelsCardsAndSkins)
 // nothing repaints that did not change, and the panels' polls wake the message thread no more
 // often than the window's own frame clock does (JUCE's frame timer runs at 100 Hz on a display
 // that reports no refresh rate, as Xvfb; its tooltip window polls the mouse ten times a second).
-// DORVEN_E2E_IDLE_SECONDS sets the measuring time (10 s).
+// The phase-stage builder ("DORVEN kernels") rests in Zero Latency. DORVEN_E2E_IDLE_SECONDS sets
+// the measuring time (10 s); each thread's share is printed.
 TEST(E2E, IdleWindowStaysNearIdle)
 {
     DORVEN_E2E_START_OR_SKIP(session);
@@ -170,6 +171,7 @@ TEST(E2E, IdleWindowStaysNearIdle)
     const int seconds = juce::jlimit(2, 120, configured != nullptr ? juce::String(configured).getIntValue() : 10);
     const double before = session.cpuSeconds();
     const auto wakeupsBefore = session.messageThreadWakeups();
+    const auto threadsBefore = session.threadUse();
     ASSERT_GE(before, 0.0);
     ASSERT_GE(wakeupsBefore, 0);
     AppSession::settle(seconds * 1000);
@@ -177,8 +179,23 @@ TEST(E2E, IdleWindowStaysNearIdle)
     const double wakeups = (double) (session.messageThreadWakeups() - wakeupsBefore) / (double) seconds;
     std::cout << "idle CPU load: " << juce::String(load * 100.0, 1) << " % of one core over " << seconds
               << " s; the message thread woke " << juce::String(wakeups, 0) << " times a second\n";
+    double builderWakeups = -1.0;
+    for (const auto& now : session.threadUse())
+        for (const auto& then : threadsBefore)
+            if (then.id == now.id)
+            {
+                const double share = (now.cpuSeconds - then.cpuSeconds) / (double) seconds;
+                const double woke = (double) (now.wakeups - then.wakeups) / (double) seconds;
+                if (now.name == "DORVEN kernels")
+                    builderWakeups = woke;
+                if (share > 0.0 || woke >= 1.0)
+                    std::cout << "  " << now.name << " (" << now.id << "): " << juce::String(share * 100.0, 2)
+                              << " %, woke " << juce::String(woke, 1) << " times a second\n";
+            }
     EXPECT_LT(load, 0.25);
     EXPECT_LT(wakeups, 160.0);
+    EXPECT_GE(builderWakeups, 0.0) << "no phase-stage builder thread";
+    EXPECT_LT(builderWakeups, 5.0) << "the phase-stage builder polls in Zero Latency";
 }
 
 // Keys work right after a choice in the settings menu made with the mouse: after "Full screen", F11

@@ -451,13 +451,19 @@ TEST(PhaseStage, BuilderRestsWhileZeroLatencyAsksForNothing)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const auto before = builderWakeups();
     ASSERT_GE(before, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_LT(builderWakeups() - before, 20) << "the builder polls while there is nothing to build";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_LE(builderWakeups() - before, 1000 / PhaseStage::restingPollMs + 1)
+        << "the builder polls while there is nothing to build";
 
-    // A phase mode configured from there is served as before.
-    stage.configure(1, 1);
-    const int published = stage.getKernelsPublished();
-    ASSERT_TRUE(stage.postRequest(noBands().data()));
-    EXPECT_TRUE(waitForKernel(stage, published + 1));
-    EXPECT_EQ(stage.currentKernelId(), stage.getConfigurationCounter());
+    // Told that a phase mode is coming (the processor does so from the message thread), it polls
+    // again and serves the switch; one nobody told it of is served when it next looks in.
+    for (const bool told : { true, false })
+    {
+        stage.expectMode(told ? 1 : 0);
+        stage.configure(told ? 1 : 2, 1);
+        const int published = stage.getKernelsPublished();
+        ASSERT_TRUE(stage.postRequest(noBands().data()));
+        EXPECT_TRUE(waitForKernel(stage, published + 1)) << told;
+        EXPECT_EQ(stage.currentKernelId(), stage.getConfigurationCounter());
+    }
 }
