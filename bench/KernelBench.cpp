@@ -1,6 +1,6 @@
 // The engine's vector kernels alone, at every level the processor supports (the level is the
 // benchmark's argument: 0 portable, 1 AVX2, 2 AVX-512; forced for the run, then put back), as
-// time per stereo frame: 24 biquad sections over 512 frames, the phase stage's multiply-accumulate
+// time per stereo frame: 24 biquad sections over a chunk, fixed or gliding, the phase stage's multiply-accumulate
 // at its partition sizes, and the meters' loops.
 #include <benchmark/benchmark.h>
 
@@ -35,20 +35,26 @@ struct LevelScope
     ~LevelScope() { dorven::simd::forceLevel(before); }
 };
 
+// 24 sections over a chunk of 1024 frames; gliding: a set of coefficients per 32-frame sub-block
+// (24 bells gliding their frequency), else one set.
 void biquadChain(benchmark::State& state)
 {
     LevelScope scope(state);
     if (! scope.ok)
         return;
-    constexpr int sections = 24, frames = 512;
-    std::vector<dorven::Biquad> q(sections);
+    constexpr int sections = 24, frames = 1024, blocks = frames / dorven::sectionSubBlock;
+    const bool gliding = state.range(1) != 0;
+    std::vector<dorven::Biquad> q(sections * blocks);
     std::vector<double> st(4 * sections, 0.0);
     std::vector<dorven::StereoSection> chain(sections);
     for (int s = 0; s < sections; ++s)
     {
-        const double r = 0.9, w = 0.05 + 0.1 * s;
-        q[(size_t) s] = { 1.0, -1.5 * std::cos(w), 0.6, -2.0 * r * std::cos(w), r * r };
-        chain[(size_t) s] = { &q[(size_t) s], st.data() + 4 * s };
+        for (int b = 0; b < blocks; ++b)
+        {
+            const double r = 0.9, w = (0.05 + 0.1 * s) * (1.0 + 0.001 * b);
+            q[(size_t) (s * blocks + b)] = { 1.0, -1.5 * std::cos(w), 0.6, -2.0 * r * std::cos(w), r * r };
+        }
+        chain[(size_t) s] = { &q[(size_t) (s * blocks)], st.data() + 4 * s, gliding ? 1 : 0, nullptr };
     }
     std::vector<float> l(frames), r(frames);
     fillPinkNoise(l.data(), r.data(), frames);
@@ -121,7 +127,7 @@ void meters(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(biquadChain)->ArgName("simd")->DenseRange(0, 2)->MinTime(0.3);
+BENCHMARK(biquadChain)->ArgNames({ "simd", "gliding" })->ArgsProduct({ { 0, 1, 2 }, { 0, 1 } })->MinTime(0.3);
 BENCHMARK(multiplyAccumulate)
     ->ArgNames({ "simd", "block", "partitions" })
     ->ArgsProduct({ { 0, 1, 2 }, { 256 }, { 8 } })

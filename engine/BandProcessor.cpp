@@ -297,14 +297,8 @@ void BandProcessor::updateMovingBlock(int k)
     }
 
     const int type = settings.type;
-    bool slopeChange = false;
-    if (type == lowCut || type == highCut)
-        slopeChange = settings.slope != designedSlope;
-    else if (type == lowShelf || type == highShelf || type == tiltShelf)
-        slopeChange = shelfOrder(settings.slope) != shelfOrder(designedSlope);
-
-    const bool structural = (type != designedShape || slopeChange || settings.analog != designedAnalog)
-                         && crossfadePosition >= 1.0;
+    const bool changed = structureChanged();
+    const bool structural = changed && crossfadePosition >= 1.0;
     if (structural)
     {
         if (rampStart > 0.0 && designedFrequency > 0.0 && designedShape != noShape)
@@ -336,8 +330,8 @@ void BandProcessor::updateMovingBlock(int k)
         if (detectorRedesign && detectorRuns())
             designDetectorFilters();
         settled = ! iirDynamic && ! incomingPending && rampCurrent == rampTarget && crossfadePosition >= 1.0
-               && ! frequencySmoother.isSmoothing() && ! qSmoother.isSmoothing() && ! gainSmoother.isSmoothing()
-               && designedShape == type && designedAnalog == settings.analog && ! slopeChange;
+                  && ! frequencySmoother.isSmoothing() && ! qSmoother.isSmoothing() && ! gainSmoother.isSmoothing()
+                  && ! changed;
         return;
     }
 
@@ -365,6 +359,35 @@ void BandProcessor::updateMovingBlock(int k)
     // listen output), so a plain band gliding its frequency designs only its own filter.
     if (detectorRedesign && detectorRuns())
         designDetectorFilters();
+}
+
+bool BandProcessor::structureChanged() const
+{
+    const int type = settings.type;
+    bool slopeChange = false;
+    if (type == lowCut || type == highCut)
+        slopeChange = settings.slope != designedSlope;
+    else if (type == lowShelf || type == highShelf || type == tiltShelf)
+        slopeChange = shelfOrder(settings.slope) != shelfOrder(designedSlope);
+    return type != designedShape || slopeChange || settings.analog != designedAnalog;
+}
+
+bool BandProcessor::glidesInPlace() const
+{
+    if (settled || incomingPending || detectorRuns() || rampCurrent < 1.0 || rampTarget < 1.0 || crossfadePosition < 1.0
+        || designedFrequency <= 0.0 || structureChanged())
+        return false;
+    // The half-order part of a 3, 9 or 15 dB/oct high cut has as many steps as fit below 0.49 fs.
+    if (settings.type == highCut && settings.slope < 1000 && settings.slope % 6 == 3)
+        return false;
+    // A gain-type shape is identity at 0 dB; a gain glide stays on one side of it, well away.
+    if (isGainType(settings.type))
+    {
+        constexpr double awayFromZeroDb = 1.0e-6;
+        const double from = gainSmoother.getCurrentValue(), to = gainSmoother.getTargetValue();
+        return (from >= awayFromZeroDb && to >= awayFromZeroDb) || (from <= -awayFromZeroDb && to <= -awayFromZeroDb);
+    }
+    return true;
 }
 
 void BandProcessor::designDetectorFilters()

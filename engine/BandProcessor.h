@@ -81,6 +81,11 @@ public:
     bool isOpenOrOpening() const { return rampCurrent > 0.0 || rampTarget > 0.0; }
     // Nothing glides, fades or waits, so a sub-block leaves the band as it was.
     bool isSettled() const { return settled; }
+    // The band glides (frequency, Q or gain) fully open on a filter whose sections stay as many and
+    // never become identity, with no detector, and nothing else can change in it before its next
+    // record: its sub-block updates hear no audio, so the engine may design a chunk's sub-blocks
+    // ahead and run the band in a chain with a set of coefficients per sub-block.
+    bool glidesInPlace() const;
     // Silent and staying so: nothing pending and nothing gliding.
     bool isIdle() const
     {
@@ -128,6 +133,9 @@ private:
     using State = double[BiquadCascade::maxSections][2][2];
 
     void updateMovingBlock(int numSamples);
+    // The record's shape, slope (for the shelves their order) or analog design differs from the
+    // filter designed: the next open sub-block crossfades to a new design.
+    bool structureChanged() const;
     // The record itself: glide to it when sounding, else jump (and clear) when it switches the band on.
     void takeSettings(const BandSettings& settings, bool sounding);
     void updateDetectedGain();

@@ -22,18 +22,40 @@ void runPlain(const StereoSection* sections, int count, double* x, int numFrames
 {
     for (int s = 0; s < count; ++s)
     {
-        const Biquad q = *sections[s].coefficients;
-        double* st = sections[s].state;
+        const StereoSection& section = sections[s];
+        double* st = section.state;
         double l1 = st[0], r1 = st[1], l2 = st[2], r2 = st[3];
-        for (int j = 0; j < numFrames; ++j)
+        const int span = section.stride != 0 ? sectionSubBlock : numFrames;
+        for (int from = 0, block = 0; from < numFrames; from += span, ++block)
         {
-            biquadStepStereo(q, l1, l2, r1, r2, x[2 * j], x[2 * j + 1]);
+            const int to = std::min(numFrames, from + span);
+            const Biquad q = section.coefficients[block * section.stride];
+            if (section.right == nullptr)
+                for (int j = from; j < to; ++j)
+                    biquadStepStereo(q, l1, l2, r1, r2, x[2 * j], x[2 * j + 1]);
+            else
+            {
+                const Biquad qr = section.right[block * section.stride];
+                for (int j = from; j < to; ++j)
+                {
+                    x[2 * j] = biquadStep(q, l1, l2, x[2 * j]);
+                    x[2 * j + 1] = biquadStep(qr, r1, r2, x[2 * j + 1]);
+                }
+            }
         }
         st[0] = l1;
         st[1] = r1;
         st[2] = l2;
         st[3] = r2;
     }
+}
+
+bool anyGliding(const StereoSection* sections, int count) noexcept
+{
+    for (int s = 0; s < count; ++s)
+        if (sections[s].stride != 0)
+            return true;
+    return false;
 }
 } // namespace
 
@@ -57,6 +79,27 @@ inline void wavefrontCoefficients(const Biquad& q, double* c) noexcept
     c[4] = -q.a2;
 }
 
+// The wavefront coefficients of both channels of a section for sub-block block.
+inline void channelCoefficients(const StereoSection& section, int block, double* left, double* right) noexcept
+{
+    const int at = block * section.stride;
+    wavefrontCoefficients(section.coefficients[at], left);
+    if (section.right != nullptr)
+        wavefrontCoefficients(section.right[at], right);
+    else
+        for (int k = 0; k < 5; ++k)
+            right[k] = left[k];
+}
+
+// Where a gliding section takes its next coefficients: at step t the section of the group whose
+// lag is t mod sectionSubBlock starts the sub-block at sample t - lag. -1 when none does.
+inline int sectionStartingBlock(int t, int sections, int numFrames) noexcept
+{
+    const int lag = t % sectionSubBlock;
+    const int start = t - lag;
+    return lag >= sections || start <= 0 || start >= numFrames ? -1 : lag;
+}
+
 // Y vectors of four doubles, each holding two neighbouring sections x (left, right); section j
 // of the group works on sample t - j at step t. The output of every vector moves on by one
 // section per step through a lane permute, so no value waits for the whole cascade. Everything
@@ -73,14 +116,12 @@ void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
     __m256d s1[Y], s2[Y], out[Y];
     for (int i = 0; i < Y; ++i)
     {
-        const Biquad& lo = *group[2 * i].coefficients;
-        const Biquad& hi = *group[2 * i + 1].coefficients;
-        double v[2][5];
-        wavefrontCoefficients(lo, v[0]);
-        wavefrontCoefficients(hi, v[1]);
+        double v[4][5]; // lanes: lower section left, right, upper section left, right
+        channelCoefficients(group[2 * i], 0, v[0], v[1]);
+        channelCoefficients(group[2 * i + 1], 0, v[2], v[3]);
         for (int k = 0; k < 5; ++k)
             for (int lane = 0; lane < 4; ++lane)
-                coefficients[i][k][lane] = v[lane / 2][k];
+                coefficients[i][k][lane] = v[lane][k];
         s1[i] = _mm256_set_m128d(_mm_loadu_pd(group[2 * i + 1].state), _mm_loadu_pd(group[2 * i].state));
         s2[i] = _mm256_set_m128d(_mm_loadu_pd(group[2 * i + 1].state + 2), _mm_loadu_pd(group[2 * i].state + 2));
         out[i] = _mm256_setzero_pd();
@@ -159,6 +200,15 @@ void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
 }
 
 DORVEN_TARGET("avx2,fma")
+void runGroupOf(int size, const StereoSection* group, double* x, int numFrames) noexcept
+{
+    if (size == 8)
+        runGroup<4>(group, x, numFrames);
+    else
+        runGroup<2>(group, x, numFrames);
+}
+
+DORVEN_TARGET("avx2,fma")
 void runWavefront(const StereoSection* sections, int count, double* x, int numFrames) noexcept
 {
     static const Biquad identity {};
@@ -170,11 +220,22 @@ void runWavefront(const StereoSection* sections, int count, double* x, int numFr
         const int size = remaining > 4 ? 8 : 4;
         const int used = std::min(size, remaining);
         for (int i = 0; i < size; ++i)
-            group[i] = i < used ? sections[first + i] : StereoSection { &identity, spareState[i] };
-        if (size == 8)
-            runGroup<4>(group, x, numFrames);
+            group[i] = i < used ? sections[first + i] : StereoSection { &identity, spareState[i], 0, nullptr };
+        if (! anyGliding(group, size))
+            runGroupOf(size, group, x, numFrames);
         else
-            runGroup<2>(group, x, numFrames);
+        {
+            // Gliding: one pass per sub-block on its coefficients. Switching coefficients within
+            // a pass costs the 16 vector registers the recursions hold.
+            StereoSection blockGroup[8];
+            for (int from = 0, block = 0; from < numFrames; from += sectionSubBlock, ++block)
+            {
+                for (int i = 0; i < size; ++i)
+                    blockGroup[i] = { group[i].coefficients + block * group[i].stride, group[i].state, 0,
+                                      group[i].right != nullptr ? group[i].right + block * group[i].stride : nullptr };
+                runGroupOf(size, blockGroup, x + 2 * from, std::min(sectionSubBlock, numFrames - from));
+            }
+        }
         first += used;
     }
 }
@@ -189,7 +250,7 @@ namespace
 // The same wavefront with vectors of eight doubles: each holds four neighbouring sections x
 // (left, right), so one group covers up to 24 sections (Y = 6) and a whole chain of 24 bells runs
 // in one pass. The arithmetic per lane is the AVX2 kernel's, so both give the same samples.
-template <int Y>
+template <int Y, bool Gliding>
 DORVEN_TARGET("avx512f,avx512dq,avx512vl,avx2,fma")
 void runGroup512(const StereoSection* group, double* x, int numFrames) noexcept
 {
@@ -204,10 +265,13 @@ void runGroup512(const StereoSection* group, double* x, int numFrames) noexcept
         for (int p = 0; p < 4; ++p)
         {
             const StereoSection& sec = group[4 * i + p];
-            double v[5];
-            wavefrontCoefficients(*sec.coefficients, v);
+            double l[5], r[5];
+            channelCoefficients(sec, 0, l, r);
             for (int k = 0; k < 5; ++k)
-                c[k][2 * p] = c[k][2 * p + 1] = v[k];
+            {
+                c[k][2 * p] = l[k];
+                c[k][2 * p + 1] = r[k];
+            }
             st1[2 * p] = sec.state[0];
             st1[2 * p + 1] = sec.state[1];
             st2[2 * p] = sec.state[2];
@@ -234,7 +298,31 @@ void runGroup512(const StereoSection* group, double* x, int numFrames) noexcept
         return (__mmask8) (upTo & from);
     };
 
+    // A gliding section's next coefficients replace its two lanes.
+    auto glide = [&](int t) DORVEN_TARGET("avx512f,avx512dq,avx512vl,avx2,fma") {
+        const int e = sectionStartingBlock(t, sections, numFrames);
+        if (e < 0 || group[e].stride == 0)
+            return;
+        double l[5], r[5];
+        channelCoefficients(group[e], t / sectionSubBlock, l, r);
+        const __mmask8 lanes = (__mmask8) (3u << (2 * (e % 4)));
+        auto pair = [&](int k) DORVEN_TARGET("avx512f,avx512dq,avx512vl,avx2,fma") {
+            return _mm512_broadcast_f64x2(_mm_set_pd(r[k], l[k]));
+        };
+        for (int i = 0; i < Y; ++i)
+            if (i == e / 4)
+            {
+                b0[i] = _mm512_mask_mov_pd(b0[i], lanes, pair(0));
+                c1[i] = _mm512_mask_mov_pd(c1[i], lanes, pair(1));
+                c2[i] = _mm512_mask_mov_pd(c2[i], lanes, pair(2));
+                na1[i] = _mm512_mask_mov_pd(na1[i], lanes, pair(3));
+                na2[i] = _mm512_mask_mov_pd(na2[i], lanes, pair(4));
+            }
+    };
+
     auto step = [&](int t, bool masked) DORVEN_TARGET("avx512f,avx512dq,avx512vl,avx2,fma") {
+        if constexpr (Gliding)
+            glide(t);
         const __m128d input = t < numFrames ? _mm_loadu_pd(x + 2 * t) : _mm_setzero_pd();
         const __m512d first = _mm512_insertf64x2(_mm512_setzero_pd(), input, 3);
         for (int i = Y - 1; i >= 0; --i)
@@ -291,6 +379,21 @@ void runGroup512(const StereoSection* group, double* x, int numFrames) noexcept
     }
 }
 
+template <bool Gliding>
+DORVEN_TARGET("avx512f,avx512dq,avx512vl,avx2,fma")
+void runGroupsOf512(int y, const StereoSection* group, double* x, int numFrames) noexcept
+{
+    switch (y)
+    {
+        case 1: runGroup512<1, Gliding>(group, x, numFrames); break;
+        case 2: runGroup512<2, Gliding>(group, x, numFrames); break;
+        case 3: runGroup512<3, Gliding>(group, x, numFrames); break;
+        case 4: runGroup512<4, Gliding>(group, x, numFrames); break;
+        case 5: runGroup512<5, Gliding>(group, x, numFrames); break;
+        default: runGroup512<6, Gliding>(group, x, numFrames); break;
+    }
+}
+
 DORVEN_TARGET("avx512f,avx512dq,avx512vl,avx2,fma")
 void runWavefront512(const StereoSection* sections, int count, double* x, int numFrames) noexcept
 {
@@ -302,16 +405,11 @@ void runWavefront512(const StereoSection* sections, int count, double* x, int nu
         const int used = std::min(24, count - first);
         const int y = (used + 3) / 4;
         for (int i = 0; i < 4 * y; ++i)
-            group[i] = i < used ? sections[first + i] : StereoSection { &identity, spareState[i] };
-        switch (y)
-        {
-            case 1: runGroup512<1>(group, x, numFrames); break;
-            case 2: runGroup512<2>(group, x, numFrames); break;
-            case 3: runGroup512<3>(group, x, numFrames); break;
-            case 4: runGroup512<4>(group, x, numFrames); break;
-            case 5: runGroup512<5>(group, x, numFrames); break;
-            default: runGroup512<6>(group, x, numFrames); break;
-        }
+            group[i] = i < used ? sections[first + i] : StereoSection { &identity, spareState[i], 0, nullptr };
+        if (anyGliding(group, 4 * y))
+            runGroupsOf512<true>(y, group, x, numFrames);
+        else
+            runGroupsOf512<false>(y, group, x, numFrames);
         first += used;
     }
 }

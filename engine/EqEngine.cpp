@@ -104,6 +104,7 @@ void EqEngine::prepare(double rate, int numChannels)
         delayedMain[c].assign((size_t) maxChunk, 0.0f);
         delayedSidechain[c].assign((size_t) maxChunk, 0.0f);
     }
+    glideCoefficients.assign((size_t) (numBands * glideBlocks * BiquadCascade::maxSections), Biquad {});
     alignmentLatency = latencyForMode(modeInEffect, resolutionInEffect, spectralInUse, sampleRate);
     writePosition = 0;
     ringFill = 0;
@@ -722,7 +723,7 @@ void EqEngine::processBands(int n, int k, int m)
             const auto& filter = band.getFilter();
             double* state = band.filterState();
             for (int sec = 0; sec < filter.numSections; ++sec)
-                chain[chainLength++] = { &filter.sections[(size_t) sec], state + 4 * sec };
+                chain[chainLength++] = { &filter.sections[(size_t) sec], state + 4 * sec, 0, nullptr };
             chainBands[chainBandCount++] = i;
             continue;
         }

@@ -116,6 +116,13 @@ private:
     // Input gain and the bands over the whole chunk, band by band in the sub-block pass's order;
     // a band that is not a plain stereo filter still runs and updates per sub-block. Into chunkFrames.
     void runBandsByChunk(const float* const* main, int count);
+    // Bands by chunk: band i's updates for every sub-block of the chunk, its filters into its
+    // glide table; returns the number of sections.
+    int designGlideAhead(int i, int count);
+    Biquad* glideTable(int i)
+    {
+        return glideCoefficients.data() + (size_t) i * glideBlocks * BiquadCascade::maxSections;
+    }
     void processBands(int n, int k, int m);
 
     // ---- Handover of the band chain (EqEngineHandover.cpp) ----
@@ -225,6 +232,9 @@ private:
     alignas(32) double interleaved[2 * maxSubBlock] {};
     alignas(64) double chunkFrames[2 * maxChunk] {}; // interleaved stereo, whole-chunk chain
     alignas(64) double chunkChannels[2][maxChunk] {}; // the same chunk by channel (bands by chunk)
+    // Bands by chunk: the filters of gliding bands designed ahead, [band][sub-block][section].
+    static constexpr int glideBlocks = maxChunk / maxSubBlock;
+    std::vector<Biquad> glideCoefficients;
 
     LinearSmoothed polarity;
     std::atomic<float> autoGainDb { 0.0f };

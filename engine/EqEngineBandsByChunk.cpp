@@ -31,8 +31,9 @@ bool EqEngine::canRunBandsByChunk(int n, int m) const
         if (! band.isSettled())
         {
             // Moving bands are fine where their part cannot change: an IIR dynamic band that stays
-            // open (always filtered sub-block by sub-block), a band that stays off, or a band that
-            // the phase stage carries.
+            // open (always filtered sub-block by sub-block), a plain stereo band gliding in place
+            // (designed ahead for the chunk), a band that stays off, or a band that the phase stage
+            // carries.
             const bool staysOff = ! open && ! (s.used && s.enabled);
             const bool neverTakesPart = modeInEffect == 2 && ! band.isIirDynamic();
             const bool staysOpen = band.isIirDynamic() && band.getRampTarget() > 0.0;
@@ -42,6 +43,8 @@ bool EqEngine::canRunBandsByChunk(int n, int m) const
                     return false;
                 anyBySubBlock = true;
             }
+            else if (takesPart && band.getPlacementInEffect() == placeStereo && band.glidesInPlace())
+                anyBySubBlock = true;
             else if (! staysOff && ! neverTakesPart)
                 return false;
             continue;
@@ -55,6 +58,29 @@ bool EqEngine::canRunBandsByChunk(int n, int m) const
     }
     // Without such a band the cached chain serves (see canChainWholeChunk).
     return anyBySubBlock;
+}
+
+int EqEngine::designGlideAhead(int i, int count)
+{
+    // Every sub-block's update of the chunk at once, as the sub-block pass would make them (they
+    // hear no audio). The band's sections stay as many (glidesInPlace); the table holds at least
+    // as many as any design had (those past a design's end are identity sections).
+    static_assert(maxSubBlock == sectionSubBlock);
+    auto& band = bands[i];
+    Biquad* table = glideTable(i);
+    int sections = band.getFilter().numSections;
+    for (int offset = 0, block = 0; offset < count; offset += maxSubBlock, ++block)
+    {
+        band.updateBlock(std::min(maxSubBlock, count - offset));
+        band.updateDynamicGain();
+        const auto& filter = band.getFilter();
+        for (; sections < filter.numSections; ++sections)
+            for (int earlier = 0; earlier < block; ++earlier)
+                table[earlier * BiquadCascade::maxSections + sections] = Biquad {};
+        for (int sec = 0; sec < sections; ++sec)
+            table[block * BiquadCascade::maxSections + sec] = filter.sections[(size_t) sec];
+    }
+    return sections;
 }
 
 void EqEngine::runBandsByChunk(const float* const* main, int count)
@@ -72,19 +98,28 @@ void EqEngine::runBandsByChunk(const float* const* main, int count)
     const int firstLength = std::min(maxSubBlock, count);
     bool takesPart[numBands];
     bool moving[numBands];
+    bool glides[numBands] {};
+    int glideSections[numBands] {};
+    bool updated[numBands] {};
     bool anyMidSide = false;
     for (int i = 0; i < numBands; ++i)
     {
         auto& band = bands[i];
         moving[i] = ! band.isSettled();
-        if (! moving[i])
+        glides[i] = moving[i] && band.getPlacementInEffect() == placeStereo && band.isOpenOrOpening()
+                    && (modeInEffect != 2 || band.isIirDynamic()) && band.glidesInPlace();
+        if (glides[i])
+        {
+            glideSections[i] = designGlideAhead(i, count);
+            updated[i] = true;
+        }
+        else if (! moving[i])
             band.updateBlock(firstLength);
         takesPart[i] = band.isOpenOrOpening() && (modeInEffect != 2 || band.isIirDynamic());
         const int placement = band.getPlacementInEffect();
         anyMidSide = anyMidSide || (takesPart[i] && (placement == placeMid || placement == placeSide));
     }
 
-    bool updated[numBands] {};
     const auto bySubBlock = [this, count, &moving, &updated](int i, double* first, double* second)
     {
         auto& band = bands[i];
@@ -156,6 +191,16 @@ void EqEngine::runBandsByChunk(const float* const* main, int count)
             continue;
         auto& band = bands[i];
         const int placement = band.getPlacementInEffect();
+        if (glides[i])
+        {
+            // Sub-block b's coefficients of section s at [b * maxSections + s].
+            const Biquad* table = glideTable(i);
+            double* state = band.filterState();
+            for (int sec = 0; sec < glideSections[i]; ++sec)
+                chain[chainLength++] = { table + sec, state + 4 * sec, BiquadCascade::maxSections, nullptr };
+            chainBands[chainBandCount++] = i;
+            continue;
+        }
         if (placement == placeStereo && band.isPlainFilter())
         {
             if (band.isIdentityNow())
@@ -163,7 +208,7 @@ void EqEngine::runBandsByChunk(const float* const* main, int count)
             const auto& filter = band.getFilter();
             double* state = band.filterState();
             for (int sec = 0; sec < filter.numSections; ++sec)
-                chain[chainLength++] = { &filter.sections[(size_t) sec], state + 4 * sec };
+                chain[chainLength++] = { &filter.sections[(size_t) sec], state + 4 * sec, 0, nullptr };
             chainBands[chainBandCount++] = i;
             continue;
         }

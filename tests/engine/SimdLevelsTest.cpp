@@ -106,7 +106,7 @@ TEST(SimdLevels, BiquadChainMatchesPortable)
             std::vector<double> state(4 * (size_t) count, 0.0);
             std::vector<dorven::StereoSection> chain((size_t) count);
             for (int s = 0; s < count; ++s)
-                chain[(size_t) s] = { &sections[(size_t) s], state.data() + 4 * s };
+                chain[(size_t) s] = { &sections[(size_t) s], state.data() + 4 * s, 0, nullptr };
             Run out(input);
             int done = 0;
             for (int frames : { 7, 128, 512, 53 })
