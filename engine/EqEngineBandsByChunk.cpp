@@ -212,6 +212,9 @@ void EqEngine::runBandsByChunk(const float* const* main, int count)
             chainBands[chainBandCount++] = i;
             continue;
         }
+        // Mid and side bands ran in the mid/side pass above: the chain goes on through them.
+        if (placement == placeMid || placement == placeSide)
+            continue;
         flushChain();
         if (placement == placeStereo)
             bySubBlock(i, left, right);
