@@ -661,35 +661,6 @@ void EqEngine::processBands(int n, int k, int m)
     const double* sc[2] = { sidechainBlock[0], sidechainBlock[1] };
     const double* const* sidechain = m > 0 ? sc : nullptr;
 
-    if (n == 2 && anyMidSide)
-    {
-        genericUsed = true;
-        for (int j = 0; j < k; ++j)
-        {
-            const double l = work[0][j], r = work[1][j];
-            work[0][j] = (l + r) * 0.5;
-            work[1][j] = (l - r) * 0.5;
-        }
-        double* mid[1] = { work[0] };
-        double* side[1] = { work[1] };
-        for (int i = 0; i < numBands; ++i)
-        {
-            if (! takesPart[i])
-                continue;
-            const int placement = bands[i].getPlacementInEffect();
-            if (placement == placeMid)
-                bands[i].process(mid, 1, k, sidechain, m);
-            else if (placement == placeSide)
-                bands[i].process(side, 1, k, sidechain, m);
-        }
-        for (int j = 0; j < k; ++j)
-        {
-            const double mValue = work[0][j], sValue = work[1][j];
-            work[0][j] = mValue + sValue;
-            work[1][j] = mValue - sValue;
-        }
-    }
-
     double* both[2] = { work[0], work[1] };
     double* left[1] = { work[0] };
     double* right[1] = { work[1] };
@@ -700,6 +671,8 @@ void EqEngine::processBands(int n, int k, int m)
     int chainLength = 0;
     int chainBands[numBands];
     int chainBandCount = 0;
+    HeldLane held[numBands * BiquadCascade::maxSections];
+    int heldCount = 0;
     auto flushChain = [&]
     {
         if (chainLength == 0)
@@ -707,9 +680,49 @@ void EqEngine::processBands(int n, int k, int m)
         runChainOnWork(chain, chainLength, k);
         for (int b = 0; b < chainBandCount; ++b)
             bands[chainBands[b]].afterFusedRun();
+        releaseHeldLanes(held, heldCount);
         chainLength = 0;
         chainBandCount = 0;
     };
+
+    if (n == 2 && anyMidSide)
+    {
+        genericUsed = true;
+        for (int j = 0; j < k; ++j)
+        {
+            const double l = work[0][j], r = work[1][j];
+            work[0][j] = (l + r) * 0.5;
+            work[1][j] = (l - r) * 0.5;
+        }
+        // Plain mid and side bands run in the stereo kernel on (mid, side) frames, the others on
+        // their channel, in band order.
+        double* mid[1] = { work[0] };
+        double* side[1] = { work[1] };
+        for (int i = 0; i < numBands; ++i)
+        {
+            auto& band = bands[i];
+            const int placement = band.getPlacementInEffect();
+            if (! takesPart[i] || (placement != placeMid && placement != placeSide))
+                continue;
+            if (band.isPlainFilter())
+            {
+                if (band.isIdentityNow())
+                    continue;
+                chainLength = appendMidSideBand(i, chain, chainLength, held, heldCount);
+                chainBands[chainBandCount++] = i;
+                continue;
+            }
+            flushChain();
+            band.process(placement == placeMid ? mid : side, 1, k, sidechain, m);
+        }
+        flushChain();
+        for (int j = 0; j < k; ++j)
+        {
+            const double mValue = work[0][j], sValue = work[1][j];
+            work[0][j] = mValue + sValue;
+            work[1][j] = mValue - sValue;
+        }
+    }
 
     for (int i = 0; i < numBands; ++i)
     {

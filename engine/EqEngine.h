@@ -141,6 +141,20 @@ private:
     bool inBandPath(int i) const;
     // Runs a chain of plain stereo sections over the first k samples of the work buffers.
     void runChainOnWork(const StereoSection* chain, int length, int k) noexcept;
+
+    // ---- Mid and side bands in the stereo kernel (EqEngineMidSide.cpp) ----
+    // A lane of a one-channel band's section held at rest while its chain runs: a mid band's
+    // sections run on the mid lane of (mid, side) frames with identity on the side lane, whose
+    // state the band never uses, and the other way round for a side band.
+    struct HeldLane
+    {
+        double* state; // s1, s2 of the lane, two doubles apart
+        double s1, s2;
+    };
+    // Appends plain mid or side band i's sections to chain at length; returns the new length.
+    int appendMidSideBand(int i, StereoSection* chain, int length, HeldLane* held, int& heldCount) noexcept;
+    // After the chain ran: the held lanes' states as they were.
+    static void releaseHeldLanes(HeldLane* held, int& heldCount) noexcept;
     void processSolo(int n, int k, bool soloActive, int solo);
 
     // ---- Stages built in their own classes (the hooks at the end of EqEngine.cpp). ----

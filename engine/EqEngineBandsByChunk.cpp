@@ -136,34 +136,12 @@ void EqEngine::runBandsByChunk(const float* const* main, int count)
         }
     };
 
-    if (anyMidSide)
-    {
-        for (int j = 0; j < count; ++j)
-        {
-            const double l = left[j], r = right[j];
-            left[j] = (l + r) * 0.5;
-            right[j] = (l - r) * 0.5;
-        }
-        for (int i = 0; i < numBands; ++i)
-        {
-            const int placement = bands[i].getPlacementInEffect();
-            if (takesPart[i] && placement == placeMid)
-                bySubBlock(i, left, nullptr);
-            else if (takesPart[i] && placement == placeSide)
-                bySubBlock(i, right, nullptr);
-        }
-        for (int j = 0; j < count; ++j)
-        {
-            const double mValue = left[j], sValue = right[j];
-            left[j] = mValue + sValue;
-            right[j] = mValue - sValue;
-        }
-    }
-
     StereoSection chain[numBands * BiquadCascade::maxSections];
     int chainLength = 0;
     int chainBands[numBands];
     int chainBandCount = 0;
+    HeldLane held[numBands * BiquadCascade::maxSections];
+    int heldCount = 0;
     const auto flushChain = [&]
     {
         if (chainLength == 0)
@@ -181,9 +159,46 @@ void EqEngine::runBandsByChunk(const float* const* main, int count)
         }
         for (int b = 0; b < chainBandCount; ++b)
             bands[chainBands[b]].afterFusedRun();
+        releaseHeldLanes(held, heldCount);
         chainLength = 0;
         chainBandCount = 0;
     };
+
+    if (anyMidSide)
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            const double l = left[j], r = right[j];
+            left[j] = (l + r) * 0.5;
+            right[j] = (l - r) * 0.5;
+        }
+        // Settled plain mid and side bands run in the stereo kernel on (mid, side) frames, the
+        // others sub-block by sub-block on their channel, in band order.
+        for (int i = 0; i < numBands; ++i)
+        {
+            auto& band = bands[i];
+            const int placement = band.getPlacementInEffect();
+            if (! takesPart[i] || (placement != placeMid && placement != placeSide))
+                continue;
+            if (! moving[i] && band.isPlainFilter())
+            {
+                if (band.isIdentityNow())
+                    continue;
+                chainLength = appendMidSideBand(i, chain, chainLength, held, heldCount);
+                chainBands[chainBandCount++] = i;
+                continue;
+            }
+            flushChain();
+            bySubBlock(i, placement == placeMid ? left : right, nullptr);
+        }
+        flushChain();
+        for (int j = 0; j < count; ++j)
+        {
+            const double mValue = left[j], sValue = right[j];
+            left[j] = mValue + sValue;
+            right[j] = mValue - sValue;
+        }
+    }
 
     for (int i = 0; i < numBands; ++i)
     {

@@ -12,7 +12,7 @@ using dorven::test::usedBand;
 
 // Gliding bands designed ahead for a whole chunk and run in one chain with a set of coefficients
 // per sub-block give the sub-block pass's samples bit for bit (the second engine keeps a learn on a
-// mid band, which holds it to the sub-block pass): frequency, Q and gain glides of every shape, analog and
+// dynamic mid band, which holds it to the sub-block pass): frequency, Q and gain glides of every shape, analog and
 // not, automation that moves them every few hundred samples, a gain that glides through 0 dB and a
 // half-order cut (both run sub-block by sub-block), blocks of 512 and 1024 samples, every level.
 TEST(EqEngineGlide, BandsGlidingByChunkGiveTheSubBlockPassSamples)
@@ -20,6 +20,12 @@ TEST(EqEngineGlide, BandsGlidingByChunkGiveTheSubBlockPassSamples)
     using namespace dorven;
     auto analog = [](BandSettings b) {
         b.analog = true;
+        return b;
+    };
+    auto dynamic = [](BandSettings b) {
+        b.dynamic = true;
+        b.threshold = -30.0f;
+        b.range = -4.0f;
         return b;
     };
     const std::vector<BandSettings> start {
@@ -35,7 +41,7 @@ TEST(EqEngineGlide, BandsGlidingByChunkGiveTheSubBlockPassSamples)
         usedBand(bandPass, 2000.0f, 0.0f, 0.5f),
         usedBand(allPass, 800.0f, 0.0f, 1.5f),
         usedBand(bell, 9000.0f, 5.0f, 3.0f),
-        usedBand(bell, 300.0f, 2.0f, 1.0f, 12, placeMid), // learns in the second engine
+        dynamic(usedBand(bell, 300.0f, 2.0f, 1.0f, 12, placeMid)), // learns in the second engine
     };
     const int length = 48000;
     const auto before = dorven::simd::activeLevel();

@@ -452,8 +452,8 @@ TEST(EqEngine, BandMonitorsAndSpectralTableShowEachBandsOwnValues)
 }
 
 // With dynamic, mid/side and left/right bands among plain stereo ones, the bands run band by band
-// over whole chunks; a threshold learn on a static mid band (which changes nothing in the signal)
-// keeps the other engine on the sub-block pass. Both give the same samples, also across a gain
+// over whole chunks; a threshold learn on a dynamic mid band (which changes nothing in the signal
+// and nothing in how that band runs) keeps the other engine on the sub-block pass. Both give the same samples, also across a gain
 // glide and a dynamic band switched on and off while running.
 TEST(EqEngine, BandsRunByChunkGiveTheSubBlockPassSamples)
 {
@@ -483,7 +483,7 @@ TEST(EqEngine, BandsRunByChunkGiveTheSubBlockPassSamples)
     Signal byChunk(length), bySubBlock(length);
     auto a = makeEngine(bandList);
     auto b = makeEngine(bandList);
-    b->getBandMonitor(2).startLearning();
+    b->getBandMonitor(4).startLearning();
     auto glided = bandList;
     glided[5].gain = 2.0f;
     glided[1].dynamic = false;
@@ -497,7 +497,7 @@ TEST(EqEngine, BandsRunByChunkGiveTheSubBlockPassSamples)
         run(*a, byChunk, 512, false, changes[step], changes[step + 1]);
         run(*b, bySubBlock, 512, false, changes[step], changes[step + 1]);
     }
-    ASSERT_TRUE(b->getBandMonitor(2).isLearning());
+    ASSERT_TRUE(b->getBandMonitor(4).isLearning());
     for (int i = 0; i < length; ++i)
     {
         ASSERT_EQ(byChunk.left[(size_t) i], bySubBlock.left[(size_t) i]) << "sample " << i;

@@ -206,7 +206,7 @@ TEST(SimdLevels, MeterKernelsMatchPortable)
 }
 
 // The whole engine at every level gives the portable path's output within float rounding, in
-// each processing mode, with static, dynamic and spectral bands.
+// each processing mode, with static, dynamic and spectral bands, some of them on mid or side.
 TEST(SimdLevels, EngineOutputMatchesPortable)
 {
     using Run = std::vector<float>;
@@ -231,6 +231,8 @@ TEST(SimdLevels, EngineOutputMatchesPortable)
                     band.spectral = b % 3 == 2;
                     band.threshold = -40.0f;
                 }
+                if (c.dynamicAndSpectral && b % 6 == 3)
+                    band.placement = b % 12 == 3 ? dorven::placeMid : dorven::placeSide;
                 engine.setBand(b, band);
             }
             dorven::GlobalSettings globals;
