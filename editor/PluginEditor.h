@@ -8,6 +8,7 @@
 #include "editor/ModuleCard.h"
 #include "editor/ModuleRack.h"
 #include "editor/Retranslate.h"
+#include "editor/TooltipHost.h"
 #include "editor/theme/LookAndFeel.h"
 #include "engine/BandSettings.h"
 #include "engine/PluginProcessor.h"
@@ -156,7 +157,7 @@ private:
     dorven::theme::LookAndFeel theme;
     dorven::BandActions bandActions { processor };
     dorven::PresetActions presetActions { processor, this };
-    juce::TooltipWindow tooltipWindow { this };
+    dorven::TooltipHost tooltipHost { *this }; // tooltips while the pointer is over the editor
     dorven::HeaderBar header { processor, presetActions };
     dorven::PresetSidebar sidebar { processor, presetActions };
     dorven::GraphPanel graphPanel { processor, bandActions };

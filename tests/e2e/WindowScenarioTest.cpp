@@ -156,16 +156,20 @@ TEST(E2E, WindowPanelsCardsAndSkins)
     EXPECT_TRUE(session.appIsRunning());
 }
 
-// With the editor open and audio running through JACK's dummy backend, the app stays near idle:
-// nothing repaints that did not change, and the panels' polls wake the message thread no more
-// often than the window's own frame clock does (JUCE's frame timer runs at 100 Hz on a display
-// that reports no refresh rate, as Xvfb; its tooltip window polls the mouse ten times a second).
-// The phase-stage builder ("DORVEN kernels") rests in Zero Latency. DORVEN_E2E_IDLE_SECONDS sets
-// the measuring time (10 s); each thread's share is printed.
+// With the editor open, the pointer over another window and audio running through JACK's dummy
+// backend, the app stays near idle: nothing repaints that did not change, and the panels' polls
+// wake the message thread no more often than the window's own frame clock does (JUCE's frame timer
+// runs at 100 Hz on a display that reports no refresh rate, as Xvfb; JUCE's desktop asks the X
+// server for the pointer ten times a second while a text field lives); the tooltip window, whose
+// pointer polls add about 15 wake-ups a second, is there only while the pointer is over the
+// window, and a tip still shows when it comes back. The phase-stage builder ("DORVEN kernels")
+// rests in Zero Latency. DORVEN_E2E_IDLE_SECONDS sets the measuring time (10 s); each thread's
+// share is printed.
 TEST(E2E, IdleWindowStaysNearIdle)
 {
     DORVEN_E2E_START_OR_SKIP(session);
     ASSERT_TRUE(session.appIsJackClient());
+    session.pointAt({ 5, 5 });
     AppSession::settle(3000);
     const auto* configured = std::getenv("DORVEN_E2E_IDLE_SECONDS");
     const int seconds = juce::jlimit(2, 120, configured != nullptr ? juce::String(configured).getIntValue() : 10);
@@ -193,9 +197,30 @@ TEST(E2E, IdleWindowStaysNearIdle)
                               << " %, woke " << juce::String(woke, 1) << " times a second\n";
             }
     EXPECT_LT(load, 0.25);
-    EXPECT_LT(wakeups, 160.0);
+    // The frame clock's 100 a second, the desktop's pointer polls and a few slow timers (about
+    // 123 on a quiet machine, fewer under load); the tooltip window's polls would add about 15.
+    EXPECT_LT(wakeups, 130.0);
     EXPECT_GE(builderWakeups, 0.0) << "no phase-stage builder thread";
     EXPECT_LT(builderWakeups, 5.0) << "the phase-stage builder polls in Zero Latency";
+
+    // Back over the window, the help button's tip shows below the pointer after JUCE's delay.
+    const auto l = layout::layoutContent({ 0, 0, 1440, 962 }, 1440, true, true);
+    const auto header = header::computeHeaderSlices(l.header.getWidth(), l.header.getHeight());
+    const auto help = session.editorOnScreen().getPosition() + (header.help + l.header.getPosition()).getCentre();
+    const juce::Rectangle<int> below { help.x - 500, help.y + 14, 600, 60 };
+    const auto without = session.captureScreen("idle-no-tip", below);
+    session.pointAt(help);
+    const bool tipShown = session.nudgeUntil(
+        [&] {
+            const auto now = session.captureScreen("idle-tip", below);
+            int changed = 0;
+            for (int y = 0; y < below.getHeight(); ++y)
+                for (int x = 0; x < below.getWidth(); ++x)
+                    changed += now.getPixelAt(x, y) != without.getPixelAt(x, y) ? 1 : 0;
+            return changed > 600;
+        },
+        6000);
+    EXPECT_TRUE(tipShown) << "no tooltip under the help button";
 }
 
 // Keys work right after a choice in the settings menu made with the mouse: after "Full screen", F11
