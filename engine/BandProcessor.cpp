@@ -415,9 +415,9 @@ void BandProcessor::designDetectorFilters()
 }
 
 void BandProcessor::runCascade(const BiquadCascade& cascade, State& state, double* const* channels,
-                               int numChannels, int k)
+                               int numChannels, int k, int firstSection)
 {
-    for (int s = 0; s < cascade.numSections; ++s)
+    for (int s = firstSection; s < cascade.numSections; ++s)
     {
         const Biquad q = cascade.sections[(size_t) s];
         if (numChannels == 2)
@@ -472,6 +472,11 @@ void BandProcessor::process(double* const* channels, int n, int k, const double*
         return;
     detectorChannels = n;
 
+    const bool crossfading = crossfadeStart < 1.0;
+    const bool ramping = rampStart < 1.0 || rampEnd < 1.0;
+    // The filter's first section done in the detector's loop (the same steps, side by side).
+    bool firstSectionDone = false;
+
     // Detector first: it hears the band's input, before the band's own filter.
     if (detectorRuns())
     {
@@ -492,15 +497,45 @@ void BandProcessor::process(double* const* channels, int n, int k, const double*
             double el = followers[0].state, er = followers[1].state;
             const double attack = followers[0].getAttackCoefficient(), release = followers[0].getReleaseCoefficient();
             double peak = blockPeak;
-            for (int j = 0; j < k; ++j)
+            // A stereo band on its own input whose filter runs plainly: its first section steps in
+            // this loop too, so the detector's and the filter's recursions overlap.
+            if (n == 2 && ! external && ! crossfading && ! ramping && currentFilter.numSections > 0
+                && ! (filterIdentity && stateSilent))
             {
-                double yl = sl[j], yr = sr[j];
-                biquadStepStereo(q, l1, l2, r1, r2, yl, yr);
-                const double al = std::abs(yl), ar = std::abs(yr);
-                el += (al - el) * (al > el ? attack : release);
-                er += (ar - er) * (ar > er ? attack : release);
-                peak = std::max(peak, std::max(al, ar));
+                const Biquad f = currentFilter.sections[0];
+                double fl1 = currentState[0][0][0], fr1 = currentState[0][0][1];
+                double fl2 = currentState[0][1][0], fr2 = currentState[0][1][1];
+                double* left = channels[0];
+                double* right = channels[1];
+                for (int j = 0; j < k; ++j)
+                {
+                    double xl = left[j], xr = right[j];
+                    double yl = xl, yr = xr;
+                    biquadStepStereo(q, l1, l2, r1, r2, yl, yr);
+                    biquadStepStereo(f, fl1, fl2, fr1, fr2, xl, xr);
+                    left[j] = xl;
+                    right[j] = xr;
+                    const double al = std::abs(yl), ar = std::abs(yr);
+                    el += (al - el) * (al > el ? attack : release);
+                    er += (ar - er) * (ar > er ? attack : release);
+                    peak = std::max(peak, std::max(al, ar));
+                }
+                currentState[0][0][0] = fl1;
+                currentState[0][0][1] = fr1;
+                currentState[0][1][0] = fl2;
+                currentState[0][1][1] = fr2;
+                firstSectionDone = true;
             }
+            else
+                for (int j = 0; j < k; ++j)
+                {
+                    double yl = sl[j], yr = sr[j];
+                    biquadStepStereo(q, l1, l2, r1, r2, yl, yr);
+                    const double al = std::abs(yl), ar = std::abs(yr);
+                    el += (al - el) * (al > el ? attack : release);
+                    er += (ar - er) * (ar > er ? attack : release);
+                    peak = std::max(peak, std::max(al, ar));
+                }
             states[0][0][0] = l1;
             states[0][0][1] = l2;
             states[1][0][0] = r1;
@@ -531,8 +566,6 @@ void BandProcessor::process(double* const* channels, int n, int k, const double*
         detectorChannels = count;
     }
 
-    const bool crossfading = crossfadeStart < 1.0;
-    const bool ramping = rampStart < 1.0 || rampEnd < 1.0;
     if (! crossfading && ! ramping && filterIdentity && stateSilent)
         return;
 
@@ -553,7 +586,7 @@ void BandProcessor::process(double* const* channels, int n, int k, const double*
         }
         if (crossfading)
             runCascade(previousFilter, previousState, previousPieces, n, len);
-        runCascade(currentFilter, currentState, pieces, n, len);
+        runCascade(currentFilter, currentState, pieces, n, len, firstSectionDone ? 1 : 0);
         stateSilent = false;
         filtersClear = false;
 

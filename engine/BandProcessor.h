@@ -149,8 +149,9 @@ private:
     void settleIdentityState();
     static int shelfOrder(int slope);
     static bool isIdentity(const BiquadCascade& cascade);
+    // The cascade's sections from firstSection on, in place.
     static void runCascade(const BiquadCascade& cascade, State& state, double* const* channels, int numChannels,
-                           int numSamples);
+                           int numSamples, int firstSection = 0);
 
     // What every sub-block touches comes first, so the 24 bands stay in few cache lines.
     BandSettings settings;
