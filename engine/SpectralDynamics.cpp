@@ -585,6 +585,9 @@ __attribute__((always_inline)) inline void SpectralDynamics::runFrameBody(int nu
         const double belowKnee = std::pow(10.0, (threshold - 3.0 - offset) / 20.0);
         const double atRange = std::pow(10.0, (threshold + std::max(3.0, std::abs(range)) - offset) / 20.0);
         const double fullGain = range < 0.0 ? -std::abs(range) : std::abs(range);
+        // The level in dB from the single-precision logarithm of the (single-precision) envelope:
+        // a few millionths of a dB off the double one, a fifth of its cost.
+        constexpr double dbPerNeper = 8.685889638065036553;
         for (int k = from; k < to; ++k)
         {
             const float c = weight[k];
@@ -594,7 +597,7 @@ __attribute__((always_inline)) inline void SpectralDynamics::runFrameBody(int nu
             else if (e > atRange)
                 gains[k] = (float) (c * fullGain);
             else
-                gains[k] = (float) (c * dynamicGainDb(20.0 * std::log10(e) + offset, threshold, range));
+                gains[k] = (float) (c * dynamicGainDb(dbPerNeper * (double) std::log((float) e) + offset, threshold, range));
         }
 
         // Smoothing over five bins (fewer at the ends of the spectrum), times the activity; the
