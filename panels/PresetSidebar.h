@@ -4,6 +4,7 @@
 #include "editor/theme/IconButton.h"
 #include "editor/theme/PrimaryButton.h"
 #include "editor/theme/SegmentedControl.h"
+#include "editor/theme/TextField.h"
 #include "state/Translations.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -78,7 +79,7 @@ private:
     PresetLibrary& library;
     PresetActions& actions;
     theme::IconButton closeButton;
-    juce::TextEditor search;
+    theme::TextField search; // its caret only while it has the focus
     theme::SegmentedControl tabs { { "All", "Favorites", "User" } };
     juce::Viewport viewport;
     std::unique_ptr<List> list;

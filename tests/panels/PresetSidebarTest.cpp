@@ -107,6 +107,28 @@ TEST_F(PresetSidebarTest, SearchIsTrimmedAndEscapeClearsIt)
     EXPECT_FALSE(sidebar->getSearchField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
 }
 
+int caretsIn(const juce::Component& component)
+{
+    int n = dynamic_cast<const juce::CaretComponent*>(&component) != nullptr ? 1 : 0;
+    for (auto* child : component.getChildren())
+        n += caretsIn(*child);
+    return n;
+}
+
+// The search field's caret, whose blink timer wakes the app, lives only while the field has the
+// keyboard focus; typing and layout without the focus make none.
+TEST_F(PresetSidebarTest, SearchFieldHasACaretOnlyWhileFocused)
+{
+    auto& field = make().getSearchField();
+    field.setText("bass", true);
+    sidebar->setBounds(0, 0, 300, 900);
+    EXPECT_EQ(caretsIn(field), 0);
+    field.focusGained(juce::Component::focusChangedByMouseClick);
+    EXPECT_EQ(caretsIn(field), 1);
+    field.focusLost(juce::Component::focusChangedByMouseClick);
+    EXPECT_EQ(caretsIn(field), 0);
+}
+
 TEST_F(PresetSidebarTest, ACurrentPresetLoadedElsewhereIsOpenedAndScrolledIntoView)
 {
     make(280, 600);
