@@ -85,7 +85,28 @@ void accumulate512(const MultiplyAccumulate& job, const float* const* x, float* 
                 _mm512_storeu_ps(yRe + k, _mm512_setzero_ps());
                 _mm512_storeu_ps(yIm + k, _mm512_setzero_ps());
             }
-        for (int m = 0; m < job.partitions; ++m)
+        // Two partitions per pass: the accumulators go through memory half as often; each
+        // bin still adds the partitions in order.
+        int m = 0;
+        for (; m + 2 <= job.partitions; m += 2)
+        {
+            const float* xr = x[m];
+            const float* xs = x[m + 1];
+            const float* hr = job.h + (std::size_t) m * stride;
+            const float* hs = hr + stride;
+            for (int k = from; k < to; k += 16)
+            {
+                const __m512 ar = _mm512_loadu_ps(xr + k), ai = _mm512_loadu_ps(xr + bins + k);
+                const __m512 br = _mm512_loadu_ps(hr + k), bi = _mm512_loadu_ps(hr + bins + k);
+                const __m512 cr = _mm512_loadu_ps(xs + k), ci = _mm512_loadu_ps(xs + bins + k);
+                const __m512 dr = _mm512_loadu_ps(hs + k), di = _mm512_loadu_ps(hs + bins + k);
+                const __m512 re = _mm512_fnmadd_ps(ai, bi, _mm512_fmadd_ps(ar, br, _mm512_loadu_ps(yRe + k)));
+                const __m512 im = _mm512_fmadd_ps(ai, br, _mm512_fmadd_ps(ar, bi, _mm512_loadu_ps(yIm + k)));
+                _mm512_storeu_ps(yRe + k, _mm512_fnmadd_ps(ci, di, _mm512_fmadd_ps(cr, dr, re)));
+                _mm512_storeu_ps(yIm + k, _mm512_fmadd_ps(ci, dr, _mm512_fmadd_ps(cr, di, im)));
+            }
+        }
+        for (; m < job.partitions; ++m)
         {
             const float* xr = x[m];
             const float* hr = job.h + (std::size_t) m * stride;
@@ -117,7 +138,35 @@ void accumulateTwo512(const MultiplyAccumulate& job, const float* const* x1, flo
             _mm512_storeu_ps(y1Re + k, _mm512_setzero_ps());
             _mm512_storeu_ps(y1Im + k, _mm512_setzero_ps());
         }
-        for (int m = 0; m < job.partitions; ++m)
+        // Two partitions per pass, as above.
+        int m = 0;
+        for (; m + 2 <= job.partitions; m += 2)
+        {
+            const float* hr = job.h + (std::size_t) m * stride;
+            const float* hs = hr + stride;
+            const float* p0 = job.x[m];
+            const float* p1 = x1[m];
+            const float* q0 = job.x[m + 1];
+            const float* q1 = x1[m + 1];
+            for (int k = from; k < to; k += 16)
+            {
+                const __m512 br = _mm512_loadu_ps(hr + k), bi = _mm512_loadu_ps(hr + bins + k);
+                const __m512 dr = _mm512_loadu_ps(hs + k), di = _mm512_loadu_ps(hs + bins + k);
+                const __m512 a0r = _mm512_loadu_ps(p0 + k), a0i = _mm512_loadu_ps(p0 + bins + k);
+                const __m512 c0r = _mm512_loadu_ps(q0 + k), c0i = _mm512_loadu_ps(q0 + bins + k);
+                const __m512 re0 = _mm512_fnmadd_ps(a0i, bi, _mm512_fmadd_ps(a0r, br, _mm512_loadu_ps(y0Re + k)));
+                const __m512 im0 = _mm512_fmadd_ps(a0i, br, _mm512_fmadd_ps(a0r, bi, _mm512_loadu_ps(y0Im + k)));
+                _mm512_storeu_ps(y0Re + k, _mm512_fnmadd_ps(c0i, di, _mm512_fmadd_ps(c0r, dr, re0)));
+                _mm512_storeu_ps(y0Im + k, _mm512_fmadd_ps(c0i, dr, _mm512_fmadd_ps(c0r, di, im0)));
+                const __m512 a1r = _mm512_loadu_ps(p1 + k), a1i = _mm512_loadu_ps(p1 + bins + k);
+                const __m512 c1r = _mm512_loadu_ps(q1 + k), c1i = _mm512_loadu_ps(q1 + bins + k);
+                const __m512 re1 = _mm512_fnmadd_ps(a1i, bi, _mm512_fmadd_ps(a1r, br, _mm512_loadu_ps(y1Re + k)));
+                const __m512 im1 = _mm512_fmadd_ps(a1i, br, _mm512_fmadd_ps(a1r, bi, _mm512_loadu_ps(y1Im + k)));
+                _mm512_storeu_ps(y1Re + k, _mm512_fnmadd_ps(c1i, di, _mm512_fmadd_ps(c1r, dr, re1)));
+                _mm512_storeu_ps(y1Im + k, _mm512_fmadd_ps(c1i, dr, _mm512_fmadd_ps(c1r, di, im1)));
+            }
+        }
+        for (; m < job.partitions; ++m)
         {
             const float* p0 = job.x[m];
             const float* p1 = x1[m];
@@ -153,7 +202,28 @@ void accumulate256(const MultiplyAccumulate& job, const float* const* x, float* 
                 _mm256_storeu_ps(yRe + k, _mm256_setzero_ps());
                 _mm256_storeu_ps(yIm + k, _mm256_setzero_ps());
             }
-        for (int m = 0; m < job.partitions; ++m)
+        // Two partitions per pass: the accumulators go through memory half as often; each
+        // bin still adds the partitions in order.
+        int m = 0;
+        for (; m + 2 <= job.partitions; m += 2)
+        {
+            const float* xr = x[m];
+            const float* xs = x[m + 1];
+            const float* hr = job.h + (std::size_t) m * stride;
+            const float* hs = hr + stride;
+            for (int k = from; k < to; k += 8)
+            {
+                const __m256 ar = _mm256_loadu_ps(xr + k), ai = _mm256_loadu_ps(xr + bins + k);
+                const __m256 br = _mm256_loadu_ps(hr + k), bi = _mm256_loadu_ps(hr + bins + k);
+                const __m256 cr = _mm256_loadu_ps(xs + k), ci = _mm256_loadu_ps(xs + bins + k);
+                const __m256 dr = _mm256_loadu_ps(hs + k), di = _mm256_loadu_ps(hs + bins + k);
+                const __m256 re = _mm256_fnmadd_ps(ai, bi, _mm256_fmadd_ps(ar, br, _mm256_loadu_ps(yRe + k)));
+                const __m256 im = _mm256_fmadd_ps(ai, br, _mm256_fmadd_ps(ar, bi, _mm256_loadu_ps(yIm + k)));
+                _mm256_storeu_ps(yRe + k, _mm256_fnmadd_ps(ci, di, _mm256_fmadd_ps(cr, dr, re)));
+                _mm256_storeu_ps(yIm + k, _mm256_fmadd_ps(ci, dr, _mm256_fmadd_ps(cr, di, im)));
+            }
+        }
+        for (; m < job.partitions; ++m)
         {
             const float* xr = x[m];
             const float* hr = job.h + (std::size_t) m * stride;
@@ -185,7 +255,35 @@ void accumulateTwo256(const MultiplyAccumulate& job, const float* const* x1, flo
             _mm256_storeu_ps(y1Re + k, _mm256_setzero_ps());
             _mm256_storeu_ps(y1Im + k, _mm256_setzero_ps());
         }
-        for (int m = 0; m < job.partitions; ++m)
+        // Two partitions per pass, as above.
+        int m = 0;
+        for (; m + 2 <= job.partitions; m += 2)
+        {
+            const float* hr = job.h + (std::size_t) m * stride;
+            const float* hs = hr + stride;
+            const float* p0 = job.x[m];
+            const float* p1 = x1[m];
+            const float* q0 = job.x[m + 1];
+            const float* q1 = x1[m + 1];
+            for (int k = from; k < to; k += 8)
+            {
+                const __m256 br = _mm256_loadu_ps(hr + k), bi = _mm256_loadu_ps(hr + bins + k);
+                const __m256 dr = _mm256_loadu_ps(hs + k), di = _mm256_loadu_ps(hs + bins + k);
+                const __m256 a0r = _mm256_loadu_ps(p0 + k), a0i = _mm256_loadu_ps(p0 + bins + k);
+                const __m256 c0r = _mm256_loadu_ps(q0 + k), c0i = _mm256_loadu_ps(q0 + bins + k);
+                const __m256 re0 = _mm256_fnmadd_ps(a0i, bi, _mm256_fmadd_ps(a0r, br, _mm256_loadu_ps(y0Re + k)));
+                const __m256 im0 = _mm256_fmadd_ps(a0i, br, _mm256_fmadd_ps(a0r, bi, _mm256_loadu_ps(y0Im + k)));
+                _mm256_storeu_ps(y0Re + k, _mm256_fnmadd_ps(c0i, di, _mm256_fmadd_ps(c0r, dr, re0)));
+                _mm256_storeu_ps(y0Im + k, _mm256_fmadd_ps(c0i, dr, _mm256_fmadd_ps(c0r, di, im0)));
+                const __m256 a1r = _mm256_loadu_ps(p1 + k), a1i = _mm256_loadu_ps(p1 + bins + k);
+                const __m256 c1r = _mm256_loadu_ps(q1 + k), c1i = _mm256_loadu_ps(q1 + bins + k);
+                const __m256 re1 = _mm256_fnmadd_ps(a1i, bi, _mm256_fmadd_ps(a1r, br, _mm256_loadu_ps(y1Re + k)));
+                const __m256 im1 = _mm256_fmadd_ps(a1i, br, _mm256_fmadd_ps(a1r, bi, _mm256_loadu_ps(y1Im + k)));
+                _mm256_storeu_ps(y1Re + k, _mm256_fnmadd_ps(c1i, di, _mm256_fmadd_ps(c1r, dr, re1)));
+                _mm256_storeu_ps(y1Im + k, _mm256_fmadd_ps(c1i, dr, _mm256_fmadd_ps(c1r, di, im1)));
+            }
+        }
+        for (; m < job.partitions; ++m)
         {
             const float* p0 = job.x[m];
             const float* p1 = x1[m];
