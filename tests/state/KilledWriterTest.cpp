@@ -45,12 +45,12 @@ int temporaryFilesIn(const juce::File& folder)
     return count;
 }
 
-// Writer mode: saves the two versions in turn until killed.
-TEST(KilledWriter, SavesUntilKilled)
-{
+// Writer mode: run again with the variable set, the test program saves the two versions in turn
+// until it is killed, before any test starts.
+[[maybe_unused]] const bool writerMode = [] {
     const char* target = std::getenv(writerVariable);
     if (target == nullptr)
-        GTEST_SKIP() << "runs only as the writer of KilledWriter.OldOrNewFileStaysWhole";
+        return false;
     const juce::File file(target);
     const auto first = version(0), second = version(1);
     for (int i = 0;; ++i)
@@ -58,7 +58,7 @@ TEST(KilledWriter, SavesUntilKilled)
         const auto& bytes = i % 2 == 0 ? second : first;
         replaceFileWithBytes(file, bytes.getData(), bytes.getSize());
     }
-}
+}();
 
 TEST(KilledWriter, OldOrNewFileStaysWhole)
 {
@@ -69,8 +69,7 @@ TEST(KilledWriter, OldOrNewFileStaysWhole)
     ASSERT_TRUE(replaceFileWithBytes(target, first.getData(), first.getSize()));
 
     const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString();
-    const std::string filter = "--gtest_filter=KilledWriter.SavesUntilKilled";
-    const std::string variable = std::string(writerVariable) + "=" + target.getFullPathName().toStdString();
+        const std::string variable = std::string(writerVariable) + "=" + target.getFullPathName().toStdString();
     std::vector<char*> environment;
     for (char** e = environ; *e != nullptr; ++e)
         environment.push_back(*e);
@@ -81,7 +80,7 @@ TEST(KilledWriter, OldOrNewFileStaysWhole)
     int killedWhileWriting = 0;
     for (int round = 0; round < 24; ++round)
     {
-        const char* arguments[] = { self.c_str(), filter.c_str(), nullptr };
+        const char* arguments[] = { self.c_str(), nullptr };
         pid_t writer = 0;
         ASSERT_EQ(::posix_spawn(&writer, self.c_str(), nullptr, nullptr, const_cast<char* const*>(arguments),
                                 environment.data()),
