@@ -100,15 +100,22 @@ inline int sectionStartingBlock(int t, int sections, int numFrames) noexcept
     return lag >= sections || start <= 0 || start >= numFrames ? -1 : lag;
 }
 
-// Y vectors of four doubles, each holding two neighbouring sections x (left, right); section j
-// of the group works on sample t - j at step t. The output of every vector moves on by one
-// section per step through a lane permute, so no value waits for the whole cascade. Everything
-// lives in locals so that the stores into x cannot force the recursions through memory.
+// Y vectors of four doubles (Y even), each holding two sections x (left, right); section j of the
+// group works on sample t - j at step t. The vectors go in pairs A, B over four sections: A holds
+// sections 0 and 2, B sections 1 and 3, so B takes A's outputs as they are and only A's inputs
+// need a lane permute (from the B before it and its own B): half the permutes of neighbouring
+// pairs, and none on the path from A to B. Each lane computes what the section in series would,
+// so the samples are the same whatever the layout. Everything lives in locals so that the stores
+// into x cannot force the recursions through memory.
 template <int Y>
 DORVEN_TARGET("avx2,fma")
 void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
 {
+    static_assert(Y % 2 == 0);
     constexpr int lastLag = 2 * Y - 1;
+    // The lower and upper section of vector v: A (even v) 2v and 2v + 2, B (odd v) 2v - 1 and 2v + 1.
+    constexpr auto lower = [](int v) { return v % 2 == 0 ? 2 * v : 2 * v - 1; };
+    constexpr auto upper = [](int v) { return (v % 2 == 0 ? 2 * v : 2 * v - 1) + 2; };
     // Coefficients stay in memory (read as operands of the multiply-adds); the sixteen registers
     // are left to the states and outputs, which would otherwise go through the stack on their
     // recursions.
@@ -117,13 +124,13 @@ void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
     for (int i = 0; i < Y; ++i)
     {
         double v[4][5]; // lanes: lower section left, right, upper section left, right
-        channelCoefficients(group[2 * i], 0, v[0], v[1]);
-        channelCoefficients(group[2 * i + 1], 0, v[2], v[3]);
+        channelCoefficients(group[lower(i)], 0, v[0], v[1]);
+        channelCoefficients(group[upper(i)], 0, v[2], v[3]);
         for (int k = 0; k < 5; ++k)
             for (int lane = 0; lane < 4; ++lane)
                 coefficients[i][k][lane] = v[lane][k];
-        s1[i] = _mm256_set_m128d(_mm_loadu_pd(group[2 * i + 1].state), _mm_loadu_pd(group[2 * i].state));
-        s2[i] = _mm256_set_m128d(_mm_loadu_pd(group[2 * i + 1].state + 2), _mm_loadu_pd(group[2 * i].state + 2));
+        s1[i] = _mm256_set_m128d(_mm_loadu_pd(group[upper(i)].state), _mm_loadu_pd(group[lower(i)].state));
+        s2[i] = _mm256_set_m128d(_mm_loadu_pd(group[upper(i)].state + 2), _mm_loadu_pd(group[lower(i)].state + 2));
         out[i] = _mm256_setzero_pd();
     }
 
@@ -133,25 +140,26 @@ void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
     auto fixLanes = [&](int t) DORVEN_TARGET("avx2,fma") {
         for (int i = 0; i < Y; ++i)
         {
-            if (t == 2 * i && t > 0)
+            const int lo = lower(i), hi = upper(i);
+            if (t == lo && t > 0)
             {
-                s1[i] = _mm256_blend_pd(s1[i], _mm256_castpd128_pd256(_mm_loadu_pd(group[2 * i].state)), 0x3);
-                s2[i] = _mm256_blend_pd(s2[i], _mm256_castpd128_pd256(_mm_loadu_pd(group[2 * i].state + 2)), 0x3);
+                s1[i] = _mm256_blend_pd(s1[i], _mm256_castpd128_pd256(_mm_loadu_pd(group[lo].state)), 0x3);
+                s2[i] = _mm256_blend_pd(s2[i], _mm256_castpd128_pd256(_mm_loadu_pd(group[lo].state + 2)), 0x3);
             }
-            if (t == 2 * i + 1)
+            if (t == hi)
             {
-                s1[i] = _mm256_insertf128_pd(s1[i], _mm_loadu_pd(group[2 * i + 1].state), 1);
-                s2[i] = _mm256_insertf128_pd(s2[i], _mm_loadu_pd(group[2 * i + 1].state + 2), 1);
+                s1[i] = _mm256_insertf128_pd(s1[i], _mm_loadu_pd(group[hi].state), 1);
+                s2[i] = _mm256_insertf128_pd(s2[i], _mm_loadu_pd(group[hi].state + 2), 1);
             }
-            if (t == numFrames + 2 * i)
+            if (t == numFrames + lo)
             {
-                _mm_storeu_pd(group[2 * i].state, _mm256_castpd256_pd128(s1[i]));
-                _mm_storeu_pd(group[2 * i].state + 2, _mm256_castpd256_pd128(s2[i]));
+                _mm_storeu_pd(group[lo].state, _mm256_castpd256_pd128(s1[i]));
+                _mm_storeu_pd(group[lo].state + 2, _mm256_castpd256_pd128(s2[i]));
             }
-            if (t == numFrames + 2 * i + 1)
+            if (t == numFrames + hi)
             {
-                _mm_storeu_pd(group[2 * i + 1].state, _mm256_extractf128_pd(s1[i], 1));
-                _mm_storeu_pd(group[2 * i + 1].state + 2, _mm256_extractf128_pd(s2[i], 1));
+                _mm_storeu_pd(group[hi].state, _mm256_extractf128_pd(s1[i], 1));
+                _mm_storeu_pd(group[hi].state + 2, _mm256_extractf128_pd(s2[i], 1));
             }
         }
     };
@@ -161,18 +169,22 @@ void runGroup(const StereoSection* group, double* x, int numFrames) noexcept
         // The compiler may not keep the coefficients in registers across steps.
         const double* c = &coefficients[0][0][0];
         asm("" : "+r"(c));
-        // Last vector first: each input is taken from the previous outputs just before the
-        // vector's own output is overwritten, so only one input is live at a time (no spills).
-        for (int i = Y - 1; i >= 0; --i)
-        {
+        auto section = [&](int i, __m256d in) DORVEN_TARGET("avx2,fma") {
             const double* q = c + 20 * i;
-            const __m256d in =
-                i == 0 ? _mm256_insertf128_pd(_mm256_castpd128_pd256(input), _mm256_castpd256_pd128(out[0]), 1)
-                       : _mm256_permute2f128_pd(out[i > 0 ? i - 1 : 0], out[i], 0x21);
             const __m256d s = s1[i];
             out[i] = _mm256_fmadd_pd(_mm256_load_pd(q), in, s);
             s1[i] = _mm256_fmadd_pd(_mm256_load_pd(q + 12), s, _mm256_fmadd_pd(_mm256_load_pd(q + 4), in, s2[i]));
             s2[i] = _mm256_fmadd_pd(_mm256_load_pd(q + 16), s, _mm256_mul_pd(_mm256_load_pd(q + 8), in));
+        };
+        // Last pair first, all on the previous step's outputs: A's input (from the B before it and
+        // its own B) is taken before that B moves on, and B takes A's output before A does.
+        for (int a = Y - 2; a >= 0; a -= 2)
+        {
+            const __m256d inA =
+                a == 0 ? _mm256_insertf128_pd(_mm256_castpd128_pd256(input), _mm256_castpd256_pd128(out[1]), 1)
+                       : _mm256_permute2f128_pd(out[a > 0 ? a - 1 : 0], out[a + 1], 0x21);
+            section(a + 1, out[a]);
+            section(a, inA);
         }
         if (t >= lastLag)
             _mm_storeu_pd(x + 2 * (t - lastLag), _mm256_extractf128_pd(out[Y - 1], 1));
