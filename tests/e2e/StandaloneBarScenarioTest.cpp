@@ -249,3 +249,93 @@ TEST(E2E, ShortcutsWorkRightAfterADialogOrAListCloses)
     EXPECT_EQ(music.getChildFile("take (DORVEN).wav").loadFileAsString(), "an older export");
     EXPECT_TRUE(session.appIsRunning());
 }
+
+// Message boxes that open as a file dialog closes take the first key: Return closes each, and
+// Ctrl+Z right after reaches the editor. The file that is no audio (random bytes) opened as the
+// file and as the reference track, and an export onto the file being played.
+TEST(E2E, FirstKeyClosesABoxThatOpensAsADialogCloses)
+{
+    DORVEN_E2E_START_OR_SKIP(session);
+    const auto content = layout::layoutContent({ 0, 0, 1440, 962 }, 1440, true, true);
+    auto bar = layoutBar(content.bar.withZeroOrigin());
+    for (auto* r : { &bar.openButton, &bar.referenceButton, &bar.exportButton })
+        *r += content.bar.getPosition();
+    const auto editor = session.editorArea();
+    const auto noBand = session.capture("box-keys-no-band").getClippedImage(editor).createCopy();
+    const auto hasBand = [&](const juce::String& name) {
+        const auto shot = session.capture(name).getClippedImage(editor).createCopy();
+        return e2e::changedPixels(noBand, shot, content.bandRack, 60) > 2000;
+    };
+
+    const auto music = session.homeFolder().getChildFile("Music");
+    const auto source = writeSource(music.getChildFile("take.wav"));
+    const auto bad = music.getChildFile("random.mp3");
+    juce::MemoryBlock bytes(200000);
+    juce::Random random(7);
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+        bytes[i] = (char) random.nextInt(256);
+    ASSERT_TRUE(bad.replaceWithData(bytes.getData(), bytes.getSize()));
+
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> opener;
+        const char* dialogTitle;
+        juce::String typed; // replaces the dialog's file name
+        const char* boxTitle;
+    };
+    const Case cases[] = {
+        { "open", bar.openButton.getCentre(), "Open an audio file to process with DORVEN", bad.getFullPathName(),
+          "Cannot open file" },
+        { "reference", bar.referenceButton.getCentre(), "Reference track", bad.getFullPathName(), "Reference track" },
+        { "export", bar.exportButton.getCentre(), "Export processed audio", source.getFileName(), "Export" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (juce::String(c.name) == "export") // the file to export, opened with the bar's button
+        {
+            session.click(bar.openButton.getCentre());
+            ASSERT_FALSE(session.findWindow(cases[0].dialogTitle).isEmpty());
+            ASSERT_TRUE(pickInDialog(session, source));
+        }
+        if (! hasBand(juce::String("box-keys-band-") + c.name))
+        {
+            session.doubleClick(content.graph.getCentre());
+            AppSession::settle(800);
+            ASSERT_TRUE(hasBand(juce::String("box-keys-added-") + c.name));
+        }
+        session.click(c.opener);
+        const auto dialog = session.findWindow(c.dialogTitle);
+        ASSERT_FALSE(dialog.isEmpty());
+        AppSession::settle(300);
+        session.click(dialogPoint(session, 8, 187)); // the file name field
+        session.key("ctrl+a");
+        session.type(c.typed);
+        // The dialog takes a name on Return, a typed path on the second one (the first goes to its
+        // folder). The reference's box has the dialog's title: it is told apart by its size.
+        const auto isDialog = [&](juce::Rectangle<int> window) { return window.getHeight() == dialog.getHeight(); };
+        session.key("Return");
+        AppSession::settle(800);
+        if (isDialog(session.findWindow(c.dialogTitle, 1)))
+            session.key("Return");
+        juce::Rectangle<int> box;
+        for (int check = 0; check < 10 && (box.isEmpty() || isDialog(box)); ++check)
+        {
+            box = session.findWindow(c.boxTitle, 1);
+            AppSession::settle(200);
+        }
+        ASSERT_FALSE(box.isEmpty() || isDialog(box)) << "no message box";
+        ASSERT_TRUE(juce::String(c.dialogTitle) == c.boxTitle || session.waitUntilWindowGone(c.dialogTitle));
+        AppSession::settle(1000);
+
+        session.key("Return");
+        EXPECT_TRUE(session.nudgeUntil([&] { return session.findWindow(c.boxTitle, 1).isEmpty(); }, 3000))
+            << "the first Return did not close the box";
+        session.key("ctrl+z");
+        EXPECT_TRUE(session.nudgeUntil([&] { return ! hasBand(juce::String("box-keys-undone-") + c.name); }))
+            << "Ctrl+Z did nothing after the box";
+    }
+    EXPECT_FALSE(music.getChildFile("take (DORVEN).wav").exists());
+    EXPECT_TRUE(session.appIsRunning());
+}
