@@ -100,6 +100,15 @@ TEST(E2E, PresetSavedRenamedFoundAndDeleted)
     EXPECT_TRUE(savedXml != nullptr && savedXml->getChildByName("Band") != nullptr) << "the graph's band was not saved";
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), 1);
 
+    // Saved again under that name: the question opens as the dialog closes, and its first Return
+    // replaces the preset.
+    const auto firstSave = saved.getLastModificationTime();
+    session.click(at(parts.saveAs).getCentre());
+    ASSERT_TRUE(answerDialog(session, "Save preset", "E2E Lead")) << "no Save preset dialog";
+    ASSERT_TRUE(answerDialog(session, "Replace preset?")) << "no Replace preset? question";
+    EXPECT_GT(saved.getLastModificationTime(), firstSave);
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), 1);
+
     // Rename from the row's menu in the "User" tab.
     session.click(at(parts.tabs).getRelativePoint(5.0f / 6.0f, 0.5f));
     AppSession::settle(600);
