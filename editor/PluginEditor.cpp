@@ -38,6 +38,9 @@ DorvenAudioProcessorEditor::DorvenAudioProcessorEditor(DorvenAudioProcessor& p)
     {
         standaloneBar = std::make_unique<dorven::StandaloneBar>(processor);
         content.addAndMakeVisible(*standaloneBar);
+        // What JUCE builds without a parent in the stand-alone application (its file dialog, the
+        // boxes that opens) is drawn with JUCE's default look-and-feel: the theme, while it lives.
+        juce::LookAndFeel::setDefaultLookAndFeel(&theme);
     }
 
     uiScale = dorven::layout::clampUiScale((float) dorven::ui::getDouble(processor.uiState, dorven::ui::uiScale));
@@ -86,6 +89,8 @@ DorvenAudioProcessorEditor::~DorvenAudioProcessorEditor()
     theme.onPopupMenuWindow = nullptr;
     removeMouseListener(&mouseEndsFocusFrames);
     setLookAndFeel(nullptr);
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &theme)
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     backgroundImage = {};
 }
 

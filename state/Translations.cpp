@@ -1,5 +1,6 @@
 #include "state/Translations.h"
 
+#include "state/JuceTexts.h"
 #include "state/SafeXml.h"
 #include "state/SettingsFile.h"
 
@@ -175,6 +176,7 @@ bool setLanguage(const juce::String& code, bool persist)
         return stored;
 
     currentLanguageIndex.store(index, std::memory_order_relaxed);
+    installJuceTranslations();
 
     if (screenRetranslation != nullptr)
         screenRetranslation(previous);

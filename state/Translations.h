@@ -32,9 +32,10 @@ const std::vector<Language>& getLanguages();
 const Language& getCurrentLanguage();
 
 // Selects a language by exact code (English when unknown), writes the code to the settings file
-// when persist is set (unknown codes as "en"), and, when the language changed, has the screen
-// re-translated from the previous language (see setScreenRetranslation). False when the settings
-// file could not be written (the language is switched all the same). Message thread.
+// when persist is set (unknown codes as "en"), and, when the language changed, gives JUCE's own
+// dialog texts their translations (state/JuceTexts) and has the screen re-translated from the
+// previous language (see setScreenRetranslation). False when the settings file could not be
+// written (the language is switched all the same). Message thread.
 bool setLanguage(const juce::String& code, bool persist);
 
 // What setLanguage calls after a switch, with the index of the language shown until then: the

@@ -88,6 +88,7 @@ void LookAndFeel::applyPalette()
     setColour(juce::TooltipWindow::textColourId, p[Role::text]);
     setColour(juce::ScrollBar::thumbColourId, p[Role::white].withAlpha(0.16f));
     setColour(juce::ListBox::backgroundColourId, transparent);
+    applyFileBrowserPalette();
 }
 
 //==============================================================================

@@ -80,6 +80,17 @@ public:
                                           juce::Rectangle<int> parentArea) override;
     void drawTooltip(juce::Graphics&, const juce::String& text, int width, int height) override;
 
+    // FileBrowserComponent (JUCE's file dialog): its rows in the palette's colours, the size and
+    // date columns in the interface language.
+    void drawFileBrowserRow(juce::Graphics&, int width, int height, const juce::File&, const juce::String& filename,
+                            juce::Image* icon, const juce::String& fileSizeDescription,
+                            const juce::String& fileTimeDescription, bool isDirectory, bool isItemSelected,
+                            int itemIndex, juce::DirectoryContentsDisplayComponent&) override;
+    // JUCE's size text ("12 bytes", "3.4 KB") and date text ("27 Dec '26 13:13") of a file row in
+    // the current language; any other text unchanged.
+    static juce::String translateFileSize(const juce::String& juceText);
+    static juce::String translateFileTime(const juce::String& juceText);
+
     // Told of every pop-up menu window (menus and combo box lists) drawn with this look-and-feel,
     // as it is built; the editor gives the keyboard back to its window once they close. Message thread.
     std::function<void(juce::Component& menuWindow)> onPopupMenuWindow;
@@ -88,6 +99,9 @@ public:
     static int rotaryTickCount(float d) { return d > 70.0f ? 31 : 21; }
 
 private:
+    // applyPalette's part for JUCE's file dialog colour ids.
+    void applyFileBrowserPalette();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LookAndFeel)
 };
 } // namespace dorven::theme

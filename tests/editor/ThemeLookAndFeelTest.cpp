@@ -2,6 +2,7 @@
 #include "editor/theme/LookAndFeel.h"
 #include "editor/theme/Palette.h"
 #include "editor/theme/SkinSwitch.h"
+#include "state/Translations.h"
 #include "support/ComponentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -294,4 +295,54 @@ TEST_F(ThemeLookAndFeelTest, MessageBoxesAreDrawnInTheThemeWithTheirIconInside)
         runMessages();
         owner.setLookAndFeel(nullptr);
     }
+}
+
+TEST_F(ThemeLookAndFeelTest, FileRowsWriteSizeAndDateInTheLanguageAndThePalette)
+{
+    const struct
+    {
+        const char* language;
+        const char* size;
+        const char* sizeShown;
+        const char* time;
+        const char* timeShown;
+    } rows[] = {
+        { "en", "3.4 KB", "3.4 KB", "27 Dec '26 13:13", "27 Dec '26 13:13" },
+        { "ru", "1 byte", "1 \xd0\xb1\xd0\xb0\xd0\xb9\xd1\x82", "01 May '24 09:05",
+          "01 \xd0\xbc\xd0\xb0\xd1\x8f '24 09:05" },
+        { "ru", "12 bytes", "12 \xd0\x91", "27 Dec '26 13:13", "27 \xd0\xb4\xd0\xb5\xd0\xba '26 13:13" },
+        { "ru", "2.5 GB", "2.5 \xd0\x93\xd0\x91", "27 Foo '26 13:13", "27 Foo '26 13:13" },
+        { "es", "3.4 MB", "3.4 MB", "05 Jan '25 00:00", "05 ene '25 00:00" },
+        { "es", "KB", "KB", "", "" },
+    };
+    for (const auto& row : rows)
+    {
+        dorven::i18n::setLanguage(row.language, false);
+        EXPECT_EQ(LookAndFeel::translateFileSize(row.size), juce::String(juce::CharPointer_UTF8(row.sizeShown)));
+        EXPECT_EQ(LookAndFeel::translateFileTime(row.time), juce::String(juce::CharPointer_UTF8(row.timeShown)));
+    }
+    dorven::i18n::setLanguage("en", false);
+
+    // The size and date columns (from 70 % of the row's width) in the dim text colour, which JUCE
+    // draws dark grey whatever the skin.
+    setSkin("dark", false);
+    laf.applyPalette();
+    juce::TimeSliceThread thread("file list");
+    juce::DirectoryContentsList contents(nullptr, thread);
+    juce::FileListComponent list(contents);
+    const auto image = render(600, 20, [&](juce::Graphics& g) {
+        laf.drawFileBrowserRow(g, 600, 20, {}, "take.wav", nullptr, "3.4 KB", "27 Dec '26 13:13", false, false, 0,
+                               list);
+    });
+    juce::Colour strongest;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 420; x < 600; ++x)
+            if (image.getPixelAt(x, y).getAlpha() > strongest.getAlpha())
+                strongest = image.getPixelAt(x, y);
+    const auto dim = colourOf(Role::textDim);
+    EXPECT_GT(strongest.getAlpha(), 150);
+    EXPECT_LT(std::abs(strongest.getRed() - dim.getRed()) + std::abs(strongest.getGreen() - dim.getGreen())
+                  + std::abs(strongest.getBlue() - dim.getBlue()),
+              30)
+        << strongest.toDisplayString(false);
 }

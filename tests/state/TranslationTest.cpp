@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "state/JuceTexts.h"
 #include "state/SettingsFile.h"
 #include "state/Translations.h"
 #include "support/TestSupport.h"
@@ -234,6 +235,22 @@ TEST_F(LanguageFixture, SwitchCallsTheScreenRetranslationWithThePreviousLanguage
     setScreenRetranslation(nullptr);
     setLanguage("ru", false);
     EXPECT_EQ(screenCalls, (std::vector<int> { 1, 2 }));
+}
+
+TEST_F(LanguageFixture, JucesOwnDialogTextsFollowEverySwitch)
+{
+    // JUCE's components read juce::translate: each switch gives it exactly the dialog's texts.
+    for (const char* code : { "ru", "es", "en", "es" })
+    {
+        setLanguage(code, false);
+        for (const auto& text : juceDialogTexts())
+            EXPECT_EQ(juce::translate(text), tr(text)) << code << ": " << text;
+    }
+    EXPECT_NE(juce::translate("Cancel"), "Cancel");
+    EXPECT_EQ(juce::translate("Language"), "Language") << "a text of DORVEN's own, not JUCE's";
+
+    setLanguage("en", false);
+    EXPECT_EQ(juce::LocalisedStrings::getCurrentMappings(), nullptr);
 }
 
 TEST_F(LanguageFixture, RetranslateTextGoesBackThroughEnglish)
