@@ -94,6 +94,19 @@ DorvenAudioProcessorEditor::~DorvenAudioProcessorEditor()
     backgroundImage = {};
 }
 
+void DorvenAudioProcessorEditor::parentHierarchyChanged()
+{
+    // JUCE's window keeps the title bar colours it took before the theme became JUCE's default;
+    // its text buttons (Options) keep JUCE's look to stay legible there. Only the buttons: a new
+    // look-and-feel on the window itself would make JUCE build its desktop window anew.
+    if (standaloneBar == nullptr)
+        return;
+    if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
+        for (auto* child : window->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*>(child))
+                button->setLookAndFeel(&windowLook);
+}
+
 void DorvenAudioProcessorEditor::wireCallbacks()
 {
     header.onTogglePresetBrowser = [this] { setPresetBrowserVisible(! sidebar.isVisible()); };

@@ -49,6 +49,9 @@ public:
     bool keyPressed(const juce::KeyPress&) override;
     void focusOfChildComponentChanged(FocusChangeType) override;
     void resized() override;
+    // In the stand-alone window: gives the buttons of JUCE's title bar (Options) JUCE's own look,
+    // which the theme as JUCE's default would otherwise replace.
+    void parentHierarchyChanged() override;
 
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
     void fileDragEnter(const juce::StringArray& files, int x, int y) override;
@@ -155,6 +158,7 @@ private:
     MouseEndsFocusFrames mouseEndsFocusFrames { *this };
     DorvenAudioProcessor& processor;
     dorven::theme::LookAndFeel theme;
+    juce::LookAndFeel_V4 windowLook; // the stand-alone title bar's buttons', while the editor lives
     dorven::BandActions bandActions { processor };
     dorven::PresetActions presetActions { processor, this };
     dorven::TooltipHost tooltipHost { *this }; // tooltips while the pointer is over the editor

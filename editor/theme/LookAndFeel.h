@@ -80,6 +80,10 @@ public:
                                           juce::Rectangle<int> parentArea) override;
     void drawTooltip(juce::Graphics&, const juce::String& text, int width, int height) override;
 
+    // ResizableWindow: JUCE's file dialog (FileChooserDialogBox) framed as the message boxes are.
+    void drawResizableWindowBorder(juce::Graphics&, int w, int h, const juce::BorderSize<int>& border,
+                                   juce::ResizableWindow&) override;
+
     // FileBrowserComponent (JUCE's file dialog): its rows in the palette's colours, the size and
     // date columns in the interface language.
     void drawFileBrowserRow(juce::Graphics&, int width, int height, const juce::File&, const juce::String& filename,

@@ -70,6 +70,19 @@ void LookAndFeel::applyFileBrowserPalette()
     setColour(juce::TreeView::linesColourId, p[Role::separator]);
 }
 
+void LookAndFeel::drawResizableWindowBorder(juce::Graphics& g, int w, int h, const juce::BorderSize<int>& border,
+                                            juce::ResizableWindow& window)
+{
+    // JUCE's file dialog has no frame of its own: it gets the message boxes' one.
+    if (dynamic_cast<juce::FileChooserDialogBox*>(&window) == nullptr)
+    {
+        juce::LookAndFeel_V4::drawResizableWindowBorder(g, w, h, border, window);
+        return;
+    }
+    g.setColour(currentPalette[Role::accent].withAlpha((juce::uint8) 0x80));
+    g.drawRect(0, 0, w, h, 1);
+}
+
 void LookAndFeel::drawFileBrowserRow(juce::Graphics& g, int width, int height, const juce::File&,
                                      const juce::String& filename, juce::Image* icon,
                                      const juce::String& fileSizeDescription, const juce::String& fileTimeDescription,

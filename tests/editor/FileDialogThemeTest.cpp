@@ -137,6 +137,8 @@ TEST_F(FileDialogThemeTest, StandaloneWindowDrawsJucesFileDialogInItsSkin)
                 << probe.where << " drawn 0x" << probe.drawn.toDisplayString(false) << ", pop-up 0x"
                 << popup.toDisplayString(false);
         EXPECT_EQ(cancel->findColour(juce::TextButton::textColourOffId), theme::colourOf(theme::Role::textDim));
+        const auto frame = popup.overlaidWith(theme::colourOf(theme::Role::accent).withAlpha((juce::uint8) 0x80));
+        EXPECT_LE(distance(image.getPixelAt(0, 250), frame), 4) << "the message boxes' frame";
 
         editor.reset();
         EXPECT_EQ(dynamic_cast<theme::LookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr)
@@ -174,4 +176,22 @@ TEST_F(FileDialogThemeTest, JucesFileDialogSpeaksTheInterfaceLanguage)
             EXPECT_FALSE(openTexts.contains("Cancel")) << openTexts.joinIntoString(" | ");
         }
     }
+}
+
+TEST_F(FileDialogThemeTest, StandaloneWindowAroundTheEditorKeepsJucesLook)
+{
+    // JUCE's window keeps the title bar colours it was built with, so its Options button keeps
+    // JUCE's look too (the theme's dim text would vanish on that bar in the light skin).
+    theme::setSkin("light", false);
+    DorvenAudioProcessor processor;
+    processor.createFilePlayers();
+    juce::DocumentWindow window("DORVEN", juce::Colours::black, 0, false);
+    juce::TextButton options("Options");
+    window.Component::addAndMakeVisible(options);
+    window.setContentOwned(new DorvenAudioProcessorEditor(processor), true);
+
+    EXPECT_EQ(options.findColour(juce::TextButton::textColourOffId),
+              juce::LookAndFeel_V4().findColour(juce::TextButton::textColourOffId));
+    EXPECT_NE(dynamic_cast<theme::LookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+    window.clearContentComponent();
 }
