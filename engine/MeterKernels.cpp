@@ -112,31 +112,60 @@ void peakAndSumAvx2(const float* x, int n, float& peak, double& sum) noexcept
     sum = (sums[0] + sums[1]) + (sums[2] + sums[3]) + tailSum;
 }
 
-// Both channels in the two lanes of one vector; each section its own chain of vectors.
+// A wavefront over the two sections: lanes [first L, first R, second L, second R], so each sample
+// is one vector step instead of two. The second section runs two samples behind the first: the
+// step that makes an output is not the one that takes it, so the lane shuffle is off the path
+// from step to step. The recursion is regrouped so that a step waits for one multiply-add of its
+// own state only: s1' = -a1 s1 + u, u = -a2 s1_prev + (c1 x + g), g = c2 x_prev (the plain
+// form, s2 = -a2 s1_prev + g and then c1 x + s2, puts two on the path from s1 to s1 two steps
+// later). The squares go to the same two accumulators as before.
 DORVEN_TARGET("avx2,fma")
 double weightedFma(const Rearranged& p, const Rearranged& h, const float* const* in, double* const* st, int n) noexcept
 {
-    const __m128d pb0 = _mm_set1_pd(p.b0), pna1 = _mm_set1_pd(p.na1), pna2 = _mm_set1_pd(p.na2);
-    const __m128d pc1 = _mm_set1_pd(p.c1), pc2 = _mm_set1_pd(p.c2);
-    const __m128d hb0 = _mm_set1_pd(h.b0), hna1 = _mm_set1_pd(h.na1), hna2 = _mm_set1_pd(h.na2);
-    const __m128d hc1 = _mm_set1_pd(h.c1), hc2 = _mm_set1_pd(h.c2);
-    __m128d p1 = _mm_set_pd(st[1][0], st[0][0]), p2 = _mm_set_pd(st[1][1], st[0][1]);
-    __m128d h1 = _mm_set_pd(st[1][2], st[0][2]), h2 = _mm_set_pd(st[1][3], st[0][3]);
-    __m128d acc0 = _mm_setzero_pd(), acc1 = _mm_setzero_pd();
+    const __m256d b0 = _mm256_setr_pd(p.b0, p.b0, h.b0, h.b0), na1 = _mm256_setr_pd(p.na1, p.na1, h.na1, h.na1);
+    const __m256d na2 = _mm256_setr_pd(p.na2, p.na2, h.na2, h.na2);
+    const __m256d c1 = _mm256_setr_pd(p.c1, p.c1, h.c1, h.c1), c2 = _mm256_setr_pd(p.c2, p.c2, h.c2, h.c2);
+    __m256d s1 = _mm256_setr_pd(st[0][0], st[1][0], st[0][2], st[1][2]);
+    // Before the first step s1_prev = 0 and g = s2, so that u = c1 x + s2 exactly.
+    __m256d g = _mm256_setr_pd(st[0][1], st[1][1], st[0][3], st[1][3]);
+    __m256d s0 = _mm256_setzero_pd();
+    // The outputs of the last two steps.
+    __m256d y1 = _mm256_setzero_pd(), y2 = _mm256_setzero_pd();
+    __m256d acc0 = _mm256_setzero_pd(), acc1 = _mm256_setzero_pd();
     const float* l = in[0];
     const float* r = in[1];
 
-    auto sample = [&](__m128d x, __m128d& acc) DORVEN_TARGET("avx2,fma")
+    // Step t: the first section takes x(t), the second its own output of step t - 2.
+    auto step = [&](__m128d x) DORVEN_TARGET("avx2,fma")
     {
-        const __m128d y1 = _mm_fmadd_pd(pb0, x, p1);
-        const __m128d np1 = _mm_fmadd_pd(pna1, p1, _mm_fmadd_pd(pc1, x, p2));
-        p2 = _mm_fmadd_pd(pna2, p1, _mm_mul_pd(pc2, x));
-        p1 = np1;
-        const __m128d y2 = _mm_fmadd_pd(hb0, y1, h1);
-        const __m128d nh1 = _mm_fmadd_pd(hna1, h1, _mm_fmadd_pd(hc1, y1, h2));
-        h2 = _mm_fmadd_pd(hna2, h1, _mm_mul_pd(hc2, y1));
-        h1 = nh1;
-        acc = _mm_fmadd_pd(y2, y2, acc);
+        const __m256d v = _mm256_insertf128_pd(_mm256_castpd128_pd256(x), _mm256_castpd256_pd128(y2), 1);
+        y2 = y1;
+        y1 = _mm256_fmadd_pd(b0, v, s1);
+        const __m256d ns1 = _mm256_fmadd_pd(na1, s1, _mm256_fmadd_pd(na2, s0, _mm256_fmadd_pd(c1, v, g)));
+        g = _mm256_mul_pd(c2, v);
+        s0 = s1;
+        s1 = ns1;
+    };
+    // Sample s's square goes to acc1 when s is odd and within the whole groups of four, else to acc0.
+    const int whole = n & ~3;
+    auto add = [&](int s) DORVEN_TARGET("avx2,fma")
+    {
+        if (s < whole && (s & 1) != 0)
+            acc1 = _mm256_fmadd_pd(y1, y1, acc1);
+        else
+            acc0 = _mm256_fmadd_pd(y1, y1, acc0);
+    };
+    // A step at either end: a section with no sample of its own at step t keeps its state.
+    auto edgeStep = [&](int t, __m128d x) DORVEN_TARGET("avx2,fma")
+    {
+        const __m256d keep = _mm256_castsi256_pd(_mm256_setr_epi64x(t >= n ? -1 : 0, t >= n ? -1 : 0, t < 2 ? -1 : 0, t < 2 ? -1 : 0));
+        const __m256d k0 = s0, k1 = s1, kg = g;
+        step(x);
+        s0 = _mm256_blendv_pd(s0, k0, keep);
+        s1 = _mm256_blendv_pd(s1, k1, keep);
+        g = _mm256_blendv_pd(g, kg, keep);
+        if (t >= 2)
+            add(t - 2);
     };
 
     int i = 0;
@@ -148,31 +177,50 @@ double weightedFma(const Rearranged& p, const Rearranged& h, const float* const*
         const __m128 hi = _mm_unpackhi_ps(lf, rf); // l2 r2 l3 r3
         const __m128d x0 = _mm_cvtps_pd(lo);
         const __m128d x1 = _mm_cvtps_pd(_mm_movehl_ps(lo, lo));
-        const __m128d x2 = _mm_cvtps_pd(hi);
-        const __m128d x3 = _mm_cvtps_pd(_mm_movehl_ps(hi, hi));
-        sample(x0, acc0);
-        sample(x1, acc1);
-        sample(x2, acc0);
-        sample(x3, acc1);
+        if (i == 0)
+        {
+            edgeStep(0, x0);
+            edgeStep(1, x1);
+        }
+        else
+        {
+            step(x0);
+            acc0 = _mm256_fmadd_pd(y1, y1, acc0);
+            step(x1);
+            acc1 = _mm256_fmadd_pd(y1, y1, acc1);
+        }
+        step(_mm_cvtps_pd(hi));
+        acc0 = _mm256_fmadd_pd(y1, y1, acc0);
+        step(_mm_cvtps_pd(_mm_movehl_ps(hi, hi)));
+        acc1 = _mm256_fmadd_pd(y1, y1, acc1);
     }
     for (; i < n; ++i)
-        sample(_mm_set_pd((double) r[i], (double) l[i]), acc0);
+    {
+        const __m128d x = _mm_set_pd((double) r[i], (double) l[i]);
+        if (i < 2)
+            edgeStep(i, x);
+        else
+        {
+            step(x);
+            add(i - 2);
+        }
+    }
+    edgeStep(n, _mm_setzero_pd());
+    edgeStep(n + 1, _mm_setzero_pd());
 
-    alignas(16) double v[2];
-    _mm_store_pd(v, p1);
+    alignas(32) double v[4];
+    _mm256_store_pd(v, s1);
     st[0][0] = v[0];
     st[1][0] = v[1];
-    _mm_store_pd(v, p2);
+    st[0][2] = v[2];
+    st[1][2] = v[3];
+    _mm256_store_pd(v, _mm256_fmadd_pd(na2, s0, g));
     st[0][1] = v[0];
     st[1][1] = v[1];
-    _mm_store_pd(v, h1);
-    st[0][2] = v[0];
-    st[1][2] = v[1];
-    _mm_store_pd(v, h2);
-    st[0][3] = v[0];
-    st[1][3] = v[1];
-    _mm_store_pd(v, _mm_add_pd(acc0, acc1));
-    return v[0] + v[1];
+    st[0][3] = v[2];
+    st[1][3] = v[3];
+    _mm256_store_pd(v, _mm256_add_pd(acc0, acc1));
+    return v[2] + v[3];
 }
 } // namespace
 

@@ -178,7 +178,7 @@ TEST(SimdLevels, MultiplyAccumulateMatchesPortable)
 TEST(SimdLevels, MeterKernelsMatchPortable)
 {
     using Run = std::vector<double>;
-    for (int n : { 1, 15, 16, 17, 512, 1000 })
+    for (int n : { 1, 2, 3, 4, 5, 15, 16, 17, 512, 1000 })
     {
         dorven::test::NoiseSource noise((std::uint32_t) n);
         std::vector<float> l((size_t) n), r((size_t) n);
