@@ -26,21 +26,6 @@ inline bool isSupportedSampleRate(double rate) noexcept
     return std::isfinite(rate) && rate >= minSampleRate && rate <= maxSampleRate;
 }
 
-// Replaces every NaN and infinity by 0 and leaves finite values as they are. A test on the
-// exponent bits: it holds whatever the floating-point options and vectorises. Real-time safe.
-inline void zeroNonFinite(float* samples, int numSamples) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-    {
-        std::uint32_t bits;
-        std::memcpy(&bits, samples + i, sizeof(bits));
-        // All-ones exponent: adding one to it carries into the sign bit, which the shift spreads.
-        const auto notFinite = (std::int32_t) ((bits & 0x7f800000u) + 0x00800000u) >> 31;
-        bits &= ~(std::uint32_t) notFinite;
-        std::memcpy(samples + i, &bits, sizeof(bits));
-    }
-}
-
 // True when no value is NaN or infinite: the same exponent test, or-ed over the values without
 // a branch (vectorises). Real-time safe.
 inline bool allFinite(const float* values, int count) noexcept
@@ -53,5 +38,23 @@ inline bool allFinite(const float* values, int count) noexcept
         bad |= (bits & 0x7f800000u) + 0x00800000u;
     }
     return (bad & 0x80000000u) == 0;
+}
+
+// Replaces every NaN and infinity by 0 and leaves finite values as they are. A test on the
+// exponent bits: it holds whatever the floating-point options and vectorises. The samples are
+// only read unless one is not finite. Real-time safe.
+inline void zeroNonFinite(float* samples, int numSamples) noexcept
+{
+    if (allFinite(samples, numSamples))
+        return;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, samples + i, sizeof(bits));
+        // All-ones exponent: adding one to it carries into the sign bit, which the shift spreads.
+        const auto notFinite = (std::int32_t) ((bits & 0x7f800000u) + 0x00800000u) >> 31;
+        bits &= ~(std::uint32_t) notFinite;
+        std::memcpy(samples + i, &bits, sizeof(bits));
+    }
 }
 } // namespace dorven
