@@ -1,6 +1,7 @@
 #include "engine/EqEngine.h"
 
 #include "engine/BiquadKernels.h"
+#include "engine/FrameKernels.h"
 #include "engine/SignalGuards.h"
 
 #include <algorithm>
@@ -347,9 +348,7 @@ void EqEngine::processChunk(float* const* main, int n, int count, const float* c
                 runBandsByChunk(main, count);
             else
                 chainWholeChunk(main, count);
-            for (int c = 0; c < 2; ++c)
-                for (int j = 0; j < count; ++j)
-                    main[c][j] = (float) chunkFrames[2 * j + c];
+            deinterleaveFrames(chunkFrames, main[0], main[1], count);
         }
     }
     else
@@ -489,18 +488,8 @@ void EqEngine::inputGainIntoChunk(const float* const* main, int count)
             chunkFrames[2 * j] = (double) left[j] * g;
             chunkFrames[2 * j + 1] = (double) right[j] * g;
         }
-    else if (const double g = inputGain.getTargetValue(); g != 1.0)
-        for (int j = 0; j < count; ++j)
-        {
-            chunkFrames[2 * j] = (double) left[j] * g;
-            chunkFrames[2 * j + 1] = (double) right[j] * g;
-        }
     else
-        for (int j = 0; j < count; ++j)
-        {
-            chunkFrames[2 * j] = left[j];
-            chunkFrames[2 * j + 1] = right[j];
-        }
+        interleaveFrames(left, right, inputGain.getTargetValue(), chunkFrames, count);
 }
 
 void EqEngine::processSubBlock(int n, int k, int m, bool bandsDone)

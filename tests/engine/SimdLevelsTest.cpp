@@ -3,12 +3,14 @@
 #include "engine/BiquadKernels.h"
 #include "engine/ConvolutionKernels.h"
 #include "engine/EqEngine.h"
+#include "engine/FrameKernels.h"
 #include "engine/MeterKernels.h"
 #include "engine/SimdLevel.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -203,6 +205,42 @@ TEST(SimdLevels, MeterKernelsMatchPortable)
                     << dorven::simd::levelName(level) << ", " << n << " samples, value " << i;
         });
     }
+}
+
+// The float/double frame conversions around the chain are exact: the same bits at every level,
+// for lengths below, at and between the vector widths, with and without a gain.
+TEST(SimdLevels, FrameConversionsMatchPortable)
+{
+    using Run = std::vector<double>;
+    for (int n : { 1, 3, 4, 7, 8, 9, 17, 512 })
+        for (double gain : { 1.0, 0.7071 })
+        {
+            dorven::test::NoiseSource noise((std::uint32_t) (n + 1000));
+            std::vector<float> l((size_t) n), r((size_t) n);
+            for (size_t i = 0; i < l.size(); ++i)
+            {
+                l[i] = noise.next() * 3.0f;
+                r[i] = i == 0 ? -0.0f : noise.next() * 1.0e-3f;
+            }
+            auto run = [&] {
+                std::vector<double> frames(2 * (size_t) n + 1, 99.0), scaled((size_t) 2 * n);
+                dorven::interleaveFrames(l.data(), r.data(), gain, frames.data(), n);
+                for (size_t i = 0; i < scaled.size(); ++i)
+                    scaled[i] = frames[i] * 1.000001; // not exactly a float any more
+                std::vector<float> back(2 * (size_t) n + 2, 99.0f);
+                dorven::deinterleaveFrames(scaled.data(), back.data(), back.data() + n + 1, n);
+                Run all(frames.begin(), frames.end());
+                all.insert(all.end(), back.begin(), back.end());
+                return all;
+            };
+            compareLevels<Run>(run, [&](const Run& want, const Run& got, Level level) {
+                ASSERT_EQ(got.size(), want.size());
+                for (size_t i = 0; i < want.size(); ++i)
+                    ASSERT_EQ(std::memcmp(&got[i], &want[i], sizeof(double)), 0)
+                        << dorven::simd::levelName(level) << ", " << n << " frames, gain " << gain << ", value " << i
+                        << ": " << got[i] << " vs " << want[i];
+            });
+        }
 }
 
 // The whole engine at every level gives the portable path's output within float rounding, in
