@@ -301,9 +301,15 @@ TEST(E2E, FirstKeyClosesABoxThatOpensAsADialogCloses)
         }
         if (! hasBand(juce::String("box-keys-band-") + c.name))
         {
-            session.doubleClick(content.graph.getCentre());
-            AppSession::settle(800);
-            ASSERT_TRUE(hasBand(juce::String("box-keys-added-") + c.name));
+            // The pointer is nudged while waiting, as the window may take the new band's repaint only
+            // with its next X event; a double-click the window missed is tried once more.
+            bool added = false;
+            for (int attempt = 0; attempt < 2 && ! added; ++attempt)
+            {
+                session.doubleClick(content.graph.getCentre());
+                added = session.nudgeUntil([&] { return hasBand(juce::String("box-keys-added-") + c.name); }, 3000);
+            }
+            ASSERT_TRUE(added) << "the double-click added no band";
         }
         session.click(c.opener);
         const auto dialog = session.findWindow(c.dialogTitle);
