@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/TapFifo.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -20,7 +22,7 @@ public:
     // Audio thread: writes the per-sample mean of the channels; drops the samples that find no room.
     void pushMono(const float* const* channels, int numChannels, int numSamples);
 
-    juce::AbstractFifo fifo { capacity }; // indices shared by writer and reader
+    TapFifo fifo { capacity };           // indices shared by writer and reader
     std::vector<float> buffer;           // capacity samples, written by pushMono
     std::atomic<bool> enabled { true };  // set by the reader, tested by the writer
 

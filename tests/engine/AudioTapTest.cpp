@@ -3,6 +3,7 @@
 #include "engine/AudioTap.h"
 #include "engine/LevelAccumulator.h"
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -83,6 +84,51 @@ TEST(AudioTap, SwitchedOffWritesNothingAndKeepsItsSamples)
     ASSERT_EQ(all.size(), 150u);
     EXPECT_EQ(all[99], 1.0f);
     EXPECT_EQ(all[100], 3.0f);
+}
+
+// A writer and a reader on their own threads, many times round the ring: the reader gets every
+// sample the writer published, in order, and never one the writer has not finished.
+TEST(AudioTap, ConcurrentWriterAndReaderSeeEverySampleInOrder)
+{
+    dorven::AudioTap tap;
+    constexpr int blocks = 3000;
+    constexpr int blockLength = 700; // not a divisor of the capacity: the runs split at the wrap
+    std::atomic<bool> done { false };
+
+    std::thread writer([&]
+    {
+        std::vector<float> block((size_t) blockLength);
+        for (int k = 0; k < blocks; ++k)
+        {
+            while (tap.fifo.getFreeSpace() < blockLength)
+                std::this_thread::yield();
+            for (int i = 0; i < blockLength; ++i)
+                block[(size_t) i] = (float) ((k * blockLength + i) % (1 << 24));
+            const float* channels[] = { block.data() };
+            tap.pushMono(channels, 1, blockLength);
+        }
+        done = true;
+    });
+
+    std::vector<float> out(5000);
+    long long next = 0;
+    bool inOrder = true;
+    auto take = [&]
+    {
+        const int n = dorven::readFromTap(tap, out.data(), (int) out.size());
+        for (int i = 0; i < n && inOrder; ++i, ++next)
+            inOrder = out[(size_t) i] == (float) (next % (1 << 24));
+        return n;
+    };
+    while (! done.load())
+        take();
+    writer.join();
+    while (take() > 0)
+    {
+    }
+
+    EXPECT_TRUE(inOrder) << "sample " << next;
+    EXPECT_EQ(next, (long long) blocks * blockLength);
 }
 
 TEST(LevelAccumulator, PeaksSumsCountsAndChannels)
