@@ -656,22 +656,13 @@ void EqEngine::processBands(int n, int k, int m)
 
     // Consecutive stereo bands that are plain filters (fully open, no crossfade, no detector) run
     // as one chain of sections through the stereo kernel; any other band ends the chain first.
-    StereoSection chain[numBands * BiquadCascade::maxSections];
-    int chainLength = 0;
-    int chainBands[numBands];
-    int chainBandCount = 0;
-    HeldLane held[numBands * BiquadCascade::maxSections];
-    int heldCount = 0;
+    FusedChain chain;
     auto flushChain = [&]
     {
-        if (chainLength == 0)
+        if (chain.length == 0)
             return;
-        runChainOnWork(chain, chainLength, k);
-        for (int b = 0; b < chainBandCount; ++b)
-            bands[chainBands[b]].afterFusedRun();
-        releaseHeldLanes(held, heldCount);
-        chainLength = 0;
-        chainBandCount = 0;
+        runChainOnWork(chain.sections, chain.length, k);
+        finishFusedRun(chain);
     };
 
     if (n == 2 && anyMidSide)
@@ -697,8 +688,7 @@ void EqEngine::processBands(int n, int k, int m)
             {
                 if (band.isIdentityNow())
                     continue;
-                chainLength = appendMidSideBand(i, chain, chainLength, held, heldCount);
-                chainBands[chainBandCount++] = i;
+                appendMidSideBand(chain, i);
                 continue;
             }
             flushChain();
@@ -722,11 +712,7 @@ void EqEngine::processBands(int n, int k, int m)
         {
             if (band.isIdentityNow())
                 continue;
-            const auto& filter = band.getFilter();
-            double* state = band.filterState();
-            for (int sec = 0; sec < filter.numSections; ++sec)
-                chain[chainLength++] = { &filter.sections[(size_t) sec], state + 4 * sec, 0, nullptr };
-            chainBands[chainBandCount++] = i;
+            appendStereoBand(chain, i);
             continue;
         }
         flushChain();
@@ -749,8 +735,8 @@ void EqEngine::processBands(int n, int k, int m)
     const bool reusable = n == 2 && ! genericUsed;
     if (reusable)
     {
-        std::copy(chain, chain + chainLength, cachedChain);
-        cachedChainLength = chainLength;
+        std::copy(chain.sections, chain.sections + chain.length, cachedChain);
+        cachedChainLength = chain.length;
     }
     flushChain();
 

@@ -142,7 +142,8 @@ private:
     // Runs a chain of plain stereo sections over the first k samples of the work buffers.
     void runChainOnWork(const StereoSection* chain, int length, int k) noexcept;
 
-    // ---- Mid and side bands in the stereo kernel (EqEngineMidSide.cpp) ----
+    // ---- Plain bands fused into one chain for the stereo kernel, mid and side bands too
+    // (EqEngineMidSide.cpp) ----
     // A lane of a one-channel band's section held at rest while its chain runs: a mid band's
     // sections run on the mid lane of (mid, side) frames with identity on the side lane, whose
     // state the band never uses, and the other way round for a side band.
@@ -151,10 +152,24 @@ private:
         double* state; // s1, s2 of the lane, two doubles apart
         double s1, s2;
     };
-    // Appends plain mid or side band i's sections to chain at length; returns the new length.
-    int appendMidSideBand(int i, StereoSection* chain, int length, HeldLane* held, int& heldCount) noexcept;
-    // After the chain ran: the held lanes' states as they were.
-    static void releaseHeldLanes(HeldLane* held, int& heldCount) noexcept;
+    // Consecutive plain filters gathered into one chain of sections for the stereo kernel, with
+    // the bands they belong to and the lanes held at rest (a pass's own, on its stack).
+    struct FusedChain
+    {
+        StereoSection sections[numBands * BiquadCascade::maxSections];
+        int length = 0;
+        int bandIndices[numBands];
+        int bandCount = 0;
+        HeldLane held[numBands * BiquadCascade::maxSections];
+        int heldCount = 0;
+    };
+    // Appends plain stereo band i's running sections.
+    void appendStereoBand(FusedChain& chain, int i) noexcept;
+    // Appends plain mid or side band i's sections, the other lane of each held at rest.
+    void appendMidSideBand(FusedChain& chain, int i) noexcept;
+    // After the chain ran: its bands are told, the held lanes' states put back as they were, and
+    // the chain emptied.
+    void finishFusedRun(FusedChain& chain) noexcept;
     void processSolo(int n, int k, bool soloActive, int solo);
 
     // ---- Stages built in their own classes (the hooks at the end of EqEngine.cpp). ----

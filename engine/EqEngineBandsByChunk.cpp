@@ -136,32 +136,23 @@ void EqEngine::runBandsByChunk(const float* const* main, int count)
         }
     };
 
-    StereoSection chain[numBands * BiquadCascade::maxSections];
-    int chainLength = 0;
-    int chainBands[numBands];
-    int chainBandCount = 0;
-    HeldLane held[numBands * BiquadCascade::maxSections];
-    int heldCount = 0;
+    FusedChain chain;
     const auto flushChain = [&]
     {
-        if (chainLength == 0)
+        if (chain.length == 0)
             return;
         for (int j = 0; j < count; ++j)
         {
             chunkFrames[2 * j] = left[j];
             chunkFrames[2 * j + 1] = right[j];
         }
-        runStereoSections(chain, chainLength, chunkFrames, count);
+        runStereoSections(chain.sections, chain.length, chunkFrames, count);
         for (int j = 0; j < count; ++j)
         {
             left[j] = chunkFrames[2 * j];
             right[j] = chunkFrames[2 * j + 1];
         }
-        for (int b = 0; b < chainBandCount; ++b)
-            bands[chainBands[b]].afterFusedRun();
-        releaseHeldLanes(held, heldCount);
-        chainLength = 0;
-        chainBandCount = 0;
+        finishFusedRun(chain);
     };
 
     if (anyMidSide)
@@ -184,8 +175,7 @@ void EqEngine::runBandsByChunk(const float* const* main, int count)
             {
                 if (band.isIdentityNow())
                     continue;
-                chainLength = appendMidSideBand(i, chain, chainLength, held, heldCount);
-                chainBands[chainBandCount++] = i;
+                appendMidSideBand(chain, i);
                 continue;
             }
             flushChain();
@@ -212,19 +202,15 @@ void EqEngine::runBandsByChunk(const float* const* main, int count)
             const Biquad* table = glideTable(i);
             double* state = band.filterState();
             for (int sec = 0; sec < glideSections[i]; ++sec)
-                chain[chainLength++] = { table + sec, state + 4 * sec, BiquadCascade::maxSections, nullptr };
-            chainBands[chainBandCount++] = i;
+                chain.sections[chain.length++] = { table + sec, state + 4 * sec, BiquadCascade::maxSections, nullptr };
+            chain.bandIndices[chain.bandCount++] = i;
             continue;
         }
         if (placement == placeStereo && band.isPlainFilter())
         {
             if (band.isIdentityNow())
                 continue;
-            const auto& filter = band.getFilter();
-            double* state = band.filterState();
-            for (int sec = 0; sec < filter.numSections; ++sec)
-                chain[chainLength++] = { &filter.sections[(size_t) sec], state + 4 * sec, 0, nullptr };
-            chainBands[chainBandCount++] = i;
+            appendStereoBand(chain, i);
             continue;
         }
         // Mid and side bands ran in the mid/side pass above: the chain goes on through them.

@@ -7,7 +7,17 @@ namespace
 const Biquad identitySection {};
 } // namespace
 
-int EqEngine::appendMidSideBand(int i, StereoSection* chain, int length, HeldLane* held, int& heldCount) noexcept
+void EqEngine::appendStereoBand(FusedChain& chain, int i) noexcept
+{
+    auto& band = bands[i];
+    const auto& filter = band.getFilter();
+    double* state = band.filterState();
+    for (int sec = 0; sec < filter.numSections; ++sec)
+        chain.sections[chain.length++] = { &filter.sections[(size_t) sec], state + 4 * sec, 0, nullptr };
+    chain.bandIndices[chain.bandCount++] = i;
+}
+
+void EqEngine::appendMidSideBand(FusedChain& chain, int i) noexcept
 {
     auto& band = bands[i];
     const bool side = band.getPlacementInEffect() == placeSide;
@@ -19,22 +29,24 @@ int EqEngine::appendMidSideBand(int i, StereoSection* chain, int length, HeldLan
         // so that identity passes its channel exactly.
         double* st = state + 4 * sec;
         double* rest = st + (side ? 0 : 1);
-        held[heldCount++] = { rest, rest[0], rest[2] };
+        chain.held[chain.heldCount++] = { rest, rest[0], rest[2] };
         rest[0] = rest[2] = 0.0;
         const Biquad* own = &filter.sections[(size_t) sec];
-        chain[length++] = side ? StereoSection { &identitySection, st, 0, own }
-                               : StereoSection { own, st, 0, &identitySection };
+        chain.sections[chain.length++] = side ? StereoSection { &identitySection, st, 0, own }
+                                              : StereoSection { own, st, 0, &identitySection };
     }
-    return length;
+    chain.bandIndices[chain.bandCount++] = i;
 }
 
-void EqEngine::releaseHeldLanes(HeldLane* held, int& heldCount) noexcept
+void EqEngine::finishFusedRun(FusedChain& chain) noexcept
 {
-    for (int h = 0; h < heldCount; ++h)
+    for (int b = 0; b < chain.bandCount; ++b)
+        bands[chain.bandIndices[b]].afterFusedRun();
+    for (int h = 0; h < chain.heldCount; ++h)
     {
-        held[h].state[0] = held[h].s1;
-        held[h].state[2] = held[h].s2;
+        chain.held[h].state[0] = chain.held[h].s1;
+        chain.held[h].state[2] = chain.held[h].s2;
     }
-    heldCount = 0;
+    chain.length = chain.bandCount = chain.heldCount = 0;
 }
 } // namespace dorven
